@@ -1,0 +1,35 @@
+#include "engine/Engine.h"
+
+#include "engine/sequence/Sequence.h"
+#include "engine/store/Store.h"
+
+namespace mp {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  RegisterEngineTypes();
+  world_ = std::make_unique<World>();
+  world_->random.Seed(options_.seed);
+  world_->AddSystem(std::make_unique<Sequences>(*world_));
+  auto log = [this](const std::string& line) { world_->log.Write(line); };
+  store_ = Store::Open(options_.storePath, log);
+  storePersistent_ = store_ != nullptr;
+  if (!store_) store_ = Store::Open(":memory:", log);
+  g_engine = this;
+}
+
+Engine::~Engine() {
+  world_.reset();
+  store_.reset();
+  if (g_engine == this) g_engine = nullptr;
+}
+
+Engine& Engine::Current() { return *g_engine; }
+
+Store& Settings() { return Engine::Current().store(); }
+
+void RegisterEngineTypes() {}
+
+}  // namespace mp

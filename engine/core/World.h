@@ -1,0 +1,199 @@
+// World: the engine's running game. Owns every game object (the scene's and the ones that
+// survive loads), the frame loop and its phases (see Component.h), scenes in build order,
+// time, input, the log, the random generator, calls scheduled by name, and the engine
+// systems (tweens, sequences, physics, audio, ...). One World is current per process.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace mp {
+
+class World;
+
+// An engine system: called by the World at fixed points of the frame. Owned by the World.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void OnPhysicsStep(float /*dt*/) {}       // phase 3, after the behaviours' hooks
+  virtual void OnScheduledPhase() {}                // phase 5
+  virtual void OnTweenPhase(float /*dt*/) {}        // phase 6
+  virtual void OnEndOfFrame() {}                    // phase 8
+  virtual void OnComponentRemoved(Component&) {}    // a component is going away
+  virtual void OnActivityChanged(Component&, bool /*active*/) {}
+  virtual void OnSceneUnload() {}                   // before the old scene is destroyed
+};
+
+struct SceneInfo {
+  std::string name;  // "level03"
+  std::string path;  // under assets/, "levels/level03.json"
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The live world; exactly one exists at a time.
+  static World& Current();
+  static bool HasCurrent();
+
+  Time time;
+  Input input;
+  Log log;
+  Random random;
+
+  // --- objects
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Destroys the object and its children at the end of the frame.
+  void Destroy(GameObject& object);
+  // Removes a single component at once (its handles read empty immediately).
+  void Destroy(Component& component);
+  // Deep copy of `source` with its components and field values; references inside the
+  // copied tree point to the copies, references outside are kept.
+  GameObject& Instantiate(const GameObject& source, Transform* parent = nullptr);
+  GameObject& Instantiate(const GameObject& source, vec3 position, quat rotation,
+                          Transform* parent = nullptr);
+  // A template object held outside every scene (survives loads, never updated, never found).
+  GameObject& CreatePrototype(std::string name);
+
+  // By name (first active object with it) or by path from a root ("Crane/Main/Arm").
+  GameObject* Find(std::string_view nameOrPath) const;
+  // By path from a root, active or not.
+  GameObject* FindPath(std::string_view path) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+  const std::vector<Transform*>& roots() const { return roots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  // --- scenes
+  void SetBuildList(std::vector<SceneInfo> scenes) { build_ = std::move(scenes); }
+  const std::vector<SceneInfo>& buildList() const { return build_; }
+  int sceneCount() const { return int(build_.size()); }
+  // Requests a load at the end of the frame.
+  void LoadScene(int buildIndex);
+  void LoadScene(std::string_view name);
+  // Loads at once (host start-up and tests); false when the builder refused the scene.
+  bool LoadSceneNow(int buildIndex);
+  int activeSceneIndex() const { return activeIndex_; }
+  const std::string& activeSceneName() const { return activeName_; }
+  bool isLoadPending() const { return pendingLoad_.has_value(); }
+  // Builds a scene's objects; set by the data layer. Returns false (and logs) on failure.
+  std::function<bool(World&, const SceneInfo&)> sceneBuilder;
+  // Creation hooks wait while a scene or a copy is being built.
+  void BeginBuild() { ++building_; }
+  void EndBuild();
+
+  // --- frame
+  // One frame of `dt` seconds through every phase.
+  void Frame(float dt);
+  // Runs OnQuit on every behaviour.
+  void Quit();
+
+  // --- calls by name
+  void ScheduleCall(Behaviour& target, std::string_view operation, float delay);
+  void CancelCalls(const Behaviour& target, std::string_view operation);
+  bool HasCall(const Behaviour& target, std::string_view operation) const;
+  // Runs a registered operation of a component at once; false if it has none of that name.
+  static bool CallOperation(Component& target, std::string_view operation);
+
+  // --- systems
+  template <class S>
+  S& AddSystem(std::unique_ptr<S> system) {
+    S& ref = *system;
+    systemsByType_[typeid(S)] = system.get();
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class S>
+  S* GetSystem() const {
+    auto it = systemsByType_.find(typeid(S));
+    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+  }
+  const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+
+  GameObject& NewObject(std::string name);
+  void RegisterComponent(Component& c);
+  void RunCreation(GameObject& root);
+  void UpdateActivity(GameObject& root);
+  void RemoveComponent(Component& c);
+  void DestroyNow(GameObject& object);
+  void FlushDestroyed();
+  void DoPendingLoad();
+  void UnloadScene();
+  void RunStarts();
+  void RunFixedSteps();
+  void RunScheduledCalls();
+  template <class F>
+  void ForEachBehaviour(F&& f);
+  std::vector<Transform*>& SiblingsOf(Transform* parent) {
+    return parent ? parent->children_ : roots_;
+  }
+  GameObject& CopyTree(const GameObject& source, std::unordered_map<Handle, Handle>& map,
+                       std::vector<std::pair<Component*, Component*>>& pairs);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Behaviour*> behaviours_;  // creation order; nulls removed after walks
+  size_t nextOrder_ = 0;
+  int walking_ = 0;
+  bool behavioursHaveHoles_ = false;
+  std::vector<std::unique_ptr<Component>> removedComponents_;  // freed at frame end
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<GameObject*> pendingCreation_;
+  int building_ = 0;
+  double fixedAccumulator_ = 0;
+
+  struct Call {
+    Handle target;
+    std::string operation;
+    double due;
+    uint64_t seq;
+  };
+  std::vector<Call> calls_;
+  uint64_t callSeq_ = 0;
+
+  std::vector<SceneInfo> build_;
+  std::optional<int> pendingLoad_;
+  int activeIndex_ = -1;
+  std::string activeName_;
+
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> systemsByType_;
+};
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Transform* root : roots_)
+    for (T* t : root->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  return out;
+}
+
+}  // namespace mp

@@ -1,0 +1,7 @@
+#include "game/Register.h"
+
+namespace mp::game {
+
+void RegisterGameTypes() {}
+
+}  // namespace mp::game

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "support/HookRecorder.h"
+#include "support/TestWorld.h"
+
+using mp::test::HookRecorder;
+using mp::test::TestWorld;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HookRecorder::Register();
+    HookRecorder::Calls().clear();
+  }
+  std::vector<std::string>& calls() { return HookRecorder::Calls(); }
+  int Count(const std::string& what) { return int(std::count(calls().begin(), calls().end(), what)); }
+};
+
+TEST_F(Lifecycle, OrderWithinOneFrameAndAcrossFrames) {
+  TestWorld tw(0.02f);
+  auto& g = tw.world().CreateObject("a");
+  g.AddComponent<HookRecorder>();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"r.create", "r.enable"}));
+  calls().clear();
+  tw.Frame();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"r.start", "r.fixed", "r.update", "r.late"}));
+  calls().clear();
+  tw.Frame();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"r.fixed", "r.update", "r.late"}));
+}
+
+TEST_F(Lifecycle, FixedStepsComeFromAnAccumulator) {
+  struct Case {
+    float frame;
+    std::vector<int> stepsPerFrame;
+  };
+  for (const Case& c : {Case{0.05f, {2, 3, 2, 3}}, Case{0.01f, {0, 1, 0, 1}},
+                        Case{0.02f, {1, 1, 1}}, Case{1.0f, {16, 17, 17}}}) {
+    TestWorld tw(c.frame);
+    tw.world().CreateObject("a").AddComponent<HookRecorder>();
+    for (size_t i = 0; i < c.stepsPerFrame.size(); ++i) {
+      calls().clear();
+      tw.Frame();
+      EXPECT_EQ(Count("r.fixed"), c.stepsPerFrame[i]) << "frame time " << c.frame << ", frame " << i;
+    }
+  }
+}
+
+TEST_F(Lifecycle, FrameTimeIsCappedAtAThirdOfASecond) {
+  TestWorld tw(2.0f);
+  tw.Frame();
+  EXPECT_FLOAT_EQ(tw.world().time.deltaTime, 1.0f / 3.0f);
+}
+
+TEST_F(Lifecycle, InactiveObjectsGetNoHooksUntilShown) {
+  TestWorld tw;
+  auto& parent = tw.world().CreateObject("p");
+  parent.SetActive(false);
+  auto& child = tw.world().CreateObject("c", &parent.transform());
+  child.AddComponent<HookRecorder>();
+  tw.Frames(3);
+  EXPECT_TRUE(calls().empty());
+  parent.SetActive(true);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"r.create", "r.enable"}));
+  tw.Frame();
+  EXPECT_EQ(Count("r.start"), 1);
+  EXPECT_EQ(Count("r.update"), 1);
+  parent.SetActive(false);
+  EXPECT_EQ(Count("r.disable"), 1);
+  tw.Frame();
+  EXPECT_EQ(Count("r.update"), 1);
+}
+
+TEST_F(Lifecycle, DisabledBehaviourGetsNoUpdatesButStaysCreated) {
+  TestWorld tw;
+  auto& r = tw.world().CreateObject("a").AddComponent<HookRecorder>();
+  tw.Frame();
+  r.SetEnabled(false);
+  calls().clear();
+  tw.Frames(2);
+  EXPECT_EQ(calls(), (std::vector<std::string>{}));
+  r.SetEnabled(true);
+  tw.Frame();
+  EXPECT_EQ(Count("r.update"), 1);
+  EXPECT_EQ(Count("r.create"), 0);
+  EXPECT_EQ(Count("r.start"), 0);
+}
+
+TEST_F(Lifecycle, CopyOfAnInactiveTemplateIsCreatedWhenShown) {
+  TestWorld tw;
+  auto& tmpl = tw.world().CreateObject("tmpl");
+  tmpl.SetActive(false);
+  tmpl.AddComponent<HookRecorder>().label = "t";
+  auto& copy = tw.world().Instantiate(tmpl);
+  EXPECT_TRUE(calls().empty());
+  copy.SetActive(true);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"t.create", "t.enable"}));
+}
+
+TEST_F(Lifecycle, DestroyHappensAtTheEndOfTheFrame) {
+  TestWorld tw;
+  auto& g = tw.world().CreateObject("a");
+  auto& child = tw.world().CreateObject("child", &g.transform());
+  mp::Ref<HookRecorder> r = &child.AddComponent<HookRecorder>();
+  mp::Ref<mp::GameObject> ref = &g;
+  tw.Frame();
+  tw.world().Destroy(g);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  EXPECT_TRUE(r);
+  tw.Frame();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(Count("r.destroy"), 1);
+  EXPECT_EQ(tw.world().Find("a"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyingOneComponentTakesEffectAtOnce) {
+  TestWorld tw;
+  auto& g = tw.world().CreateObject("a");
+  mp::Ref<HookRecorder> r = &g.AddComponent<HookRecorder>();
+  tw.Frame();
+  tw.world().Destroy(*r);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(g.GetComponent<HookRecorder>(), nullptr);
+  calls().clear();
+  tw.Frame();
+  EXPECT_TRUE(calls().empty());
+}
+
+// A behaviour that destroys itself during its update must not be touched afterwards.
+class SelfDestroyer : public mp::Behaviour {
+ public:
+  void OnUpdate() override { world().Destroy(*this); }
+};
+
+TEST_F(Lifecycle, ComponentDestroyingItselfDuringUpdateIsSafe) {
+  TestWorld tw;
+  auto& g = tw.world().CreateObject("a");
+  g.AddComponent<SelfDestroyer>();
+  g.AddComponent<HookRecorder>();
+  tw.Frames(2);
+  EXPECT_EQ(g.GetComponent<SelfDestroyer>(), nullptr);
+  EXPECT_EQ(Count("r.update"), 2);
+}
+
+TEST_F(Lifecycle, ScheduledCallRunsOnceAfterItsDelay) {
+  TestWorld tw(0.1f);
+  auto& r = tw.world().CreateObject("a").AddComponent<HookRecorder>();
+  tw.Frame();  // t = 0.1
+  r.Invoke("Ping", 0.25f);
+  EXPECT_TRUE(r.IsInvoking("Ping"));
+  tw.Frames(2);  // t = 0.3
+  EXPECT_EQ(Count("r.ping"), 0);
+  tw.Frame();  // t = 0.4 >= 0.35
+  EXPECT_EQ(Count("r.ping"), 1);
+  tw.Frames(5);
+  EXPECT_EQ(Count("r.ping"), 1);
+  EXPECT_FALSE(r.IsInvoking("Ping"));
+}
+
+TEST_F(Lifecycle, CancelledAndUnknownCalls) {
+  TestWorld tw(0.1f);
+  auto& r = tw.world().CreateObject("a").AddComponent<HookRecorder>();
+  r.Invoke("Ping", 0.1f);
+  r.CancelInvoke("Ping");
+  r.Invoke("NoSuchThing", 0.0f);
+  tw.Frames(3);
+  EXPECT_EQ(Count("r.ping"), 0);
+  EXPECT_TRUE(tw.log().Contains("has no operation NoSuchThing"));
+}
+
+TEST_F(Lifecycle, SurvivorsOutliveASceneLoad) {
+  TestWorld tw;
+  mp::World& w = tw.world();
+  w.SetBuildList({{"one", "one.json"}, {"two", "two.json"}});
+  int built = 0;
+  w.sceneBuilder = [&](mp::World& world, const mp::SceneInfo& s) {
+    ++built;
+    world.CreateObject("from-" + s.name);
+    return true;
+  };
+  ASSERT_TRUE(w.LoadSceneNow(0));
+  auto& keeper = w.CreateObject("music");
+  keeper.dontDestroyOnLoad = true;
+  w.LoadScene("two");
+  EXPECT_NE(w.Find("from-one"), nullptr);  // loads happen at the end of the frame
+  tw.Frame();
+  EXPECT_EQ(w.Find("from-one"), nullptr);
+  EXPECT_NE(w.Find("from-two"), nullptr);
+  EXPECT_NE(w.Find("music"), nullptr);
+  EXPECT_EQ(w.activeSceneIndex(), 1);
+  EXPECT_EQ(w.activeSceneName(), "two");
+  EXPECT_EQ(built, 2);
+}
+
+}  // namespace

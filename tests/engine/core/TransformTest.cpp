@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+
+using mp::quat;
+using mp::vec3;
+
+namespace {
+
+void ExpectNear(vec3 a, vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Euler, AppliedZThenXThenYAndReadBackInRange) {
+  // Yaw 90 turns forward (0,0,1) to right (1,0,0).
+  ExpectNear(mp::EulerToQuat({0, 90, 0}) * vec3(0, 0, 1), {1, 0, 0});
+  // Pitch 90 turns forward down.
+  ExpectNear(mp::EulerToQuat({90, 0, 0}) * vec3(0, 0, 1), {0, -1, 0});
+  // Z is applied first: roll 90 then yaw 90 takes up (0,1,0) to (-1,0,0) then to (0,0,1).
+  ExpectNear(mp::EulerToQuat({0, 90, 90}) * vec3(0, 1, 0), {0, 0, 1});
+  struct Case {
+    vec3 in, out;
+  };
+  for (const Case& c : {Case{{10, 20, 30}, {10, 20, 30}}, Case{{-10, -20, -30}, {350, 340, 330}},
+                        Case{{0, 370, 0}, {0, 10, 0}}, Case{{45, 270, 5}, {45, 270, 5}}}) {
+    vec3 e = mp::QuatToEuler(mp::EulerToQuat(c.in));
+    ExpectNear(e, c.out, 1e-2f);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(e[i], 0.0f);
+      EXPECT_LT(e[i], 360.0f);
+    }
+  }
+}
+
+TEST(Transform, WorldAndLocalThroughParents) {
+  mp::test::TestWorld tw;
+  auto& parent = tw.world().CreateObject("p");
+  auto& child = tw.world().CreateObject("c", &parent.transform());
+  parent.transform().SetLocalPosition({10, 0, 0});
+  parent.transform().SetLocalEulerAngles({0, 90, 0});
+  parent.transform().SetLocalScale({2, 2, 2});
+  child.transform().SetLocalPosition({0, 0, 1});
+  ExpectNear(child.transform().position(), {12, 0, 0});
+  child.transform().SetPosition({10, 5, 0});
+  ExpectNear(child.transform().localPosition(), {0, 2.5f, 0});
+  ExpectNear(child.transform().forward(), {1, 0, 0});
+  ExpectNear(child.transform().lossyScale(), {2, 2, 2});
+  // Moving the parent moves the child (cached world values refresh).
+  parent.transform().SetLocalPosition({0, 0, 0});
+  ExpectNear(child.transform().position(), {0, 5, 0});
+}
+
+TEST(Transform, SetParentKeepsWorldOrLocal) {
+  mp::test::TestWorld tw;
+  auto& a = tw.world().CreateObject("a");
+  auto& b = tw.world().CreateObject("b");
+  a.transform().SetPosition({5, 0, 0});
+  a.transform().SetEulerAngles({0, 90, 0});
+  b.transform().SetPosition({1, 2, 3});
+  b.transform().SetParent(&a.transform(), true);
+  ExpectNear(b.transform().position(), {1, 2, 3});
+  b.transform().SetParent(nullptr, true);
+  ExpectNear(b.transform().position(), {1, 2, 3});
+  b.transform().SetParent(&a.transform(), false);
+  ExpectNear(b.transform().localPosition(), {1, 2, 3});
+  ExpectNear(b.transform().position(), {8, 2, -1});
+}
+
+TEST(Transform, ChildrenOrderFindAndCycles) {
+  mp::test::TestWorld tw;
+  auto& root = tw.world().CreateObject("Crane");
+  auto& main = tw.world().CreateObject("Main", &root.transform());
+  auto& arm = tw.world().CreateObject("Arm", &main.transform());
+  auto& other = tw.world().CreateObject("Other", &root.transform());
+  EXPECT_EQ(root.transform().GetChild(0), &main.transform());
+  EXPECT_EQ(other.transform().GetSiblingIndex(), 1);
+  other.transform().SetSiblingIndex(0);
+  EXPECT_EQ(root.transform().GetChild(0), &other.transform());
+  EXPECT_EQ(root.transform().Find("Main/Arm"), &arm.transform());
+  EXPECT_EQ(root.transform().Find("Main/Nope"), nullptr);
+  EXPECT_EQ(tw.world().FindPath("Crane/Main/Arm"), &arm);
+  EXPECT_EQ(tw.world().Find("Arm"), &arm);
+  root.transform().SetParent(&arm.transform());  // would make a cycle: refused
+  EXPECT_EQ(root.transform().parent(), nullptr);
+}
+
+TEST(Transform, FindSkipsHiddenObjectsAndTags) {
+  mp::test::TestWorld tw;
+  auto& a = tw.world().CreateObject("a");
+  a.tag = "Junk";
+  auto& b = tw.world().CreateObject("b");
+  b.tag = "Junk";
+  b.SetActive(false);
+  EXPECT_EQ(tw.world().FindAllWithTag("Junk").size(), 1u);
+  EXPECT_EQ(tw.world().Find("b"), nullptr);
+  EXPECT_EQ(tw.world().FindPath("b"), &b);
+}
+
+}  // namespace
