@@ -73,7 +73,7 @@ void World::UpdateActivity(GameObject& root) {
     bool now = c->created_ && c->enabled_ && root.activeInHierarchy();
     if (now != c->wasActive_) {
       c->wasActive_ = now;
-      for (auto& s : systems_) s->OnActivityChanged(*c, now);
+      ForEachSystem([&](System& s) { s.OnActivityChanged(*c, now); });
       c->OnActivityChanged(now);
     }
   }
@@ -96,11 +96,11 @@ void World::Destroy(GameObject& object) {
 void World::RemoveComponent(Component& c) {
   if (c.wasActive_) {
     c.wasActive_ = false;
-    for (auto& s : systems_) s->OnActivityChanged(c, false);
+    ForEachSystem([&](System& s) { s.OnActivityChanged(c, false); });
     if (c.created_) c.OnActivityChanged(false);
   }
   if (c.created_) c.OnDestroy();
-  for (auto& s : systems_) s->OnComponentRemoved(c);
+  ForEachSystem([&](System& s) { s.OnComponentRemoved(c); });
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
     if (it != behaviours_.end()) *it = nullptr;
@@ -284,7 +284,7 @@ void World::LoadScene(std::string_view name) {
 }
 
 void World::UnloadScene() {
-  for (auto& s : systems_) s->OnSceneUnload();
+  ForEachSystem([&](System& s) { s.OnSceneUnload(); });
   for (size_t i = roots_.size(); i-- > 0;) {
     if (i >= roots_.size()) continue;
     GameObject& g = roots_[i]->gameObject();
@@ -388,7 +388,7 @@ void World::RunFixedSteps() {
   while (fixedAccumulator_ + kTimeEpsilon >= step) {
     fixedAccumulator_ -= step;
     ForEachBehaviour([](Behaviour& b) { b.OnFixedUpdate(); });
-    for (auto& s : systems_) s->OnPhysicsStep(step);
+    ForEachSystem([&](System& s) { s.OnPhysicsStep(step); });
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
   time.inFixedStep = false;
@@ -404,10 +404,10 @@ void World::Frame(float dt) {
   RunFixedSteps();
   ForEachBehaviour([](Behaviour& b) { b.OnUpdate(); });
   RunScheduledCalls();
-  for (auto& s : systems_) s->OnScheduledPhase();
-  for (auto& s : systems_) s->OnTweenPhase(time.deltaTime);
+  ForEachSystem([&](System& s) { s.OnScheduledPhase(); });
+  ForEachSystem([&](System& s) { s.OnTweenPhase(time.deltaTime); });
   ForEachBehaviour([](Behaviour& b) { b.OnLateUpdate(); });
-  for (auto& s : systems_) s->OnEndOfFrame();
+  ForEachSystem([&](System& s) { s.OnEndOfFrame(); });
   FlushDestroyed();
   removedComponents_.clear();
   DoPendingLoad();

@@ -152,6 +152,11 @@ class World {
   void RunScheduledCalls();
   template <class F>
   void ForEachBehaviour(F&& f);
+  // By index: a system may be added while they are walked.
+  template <class F>
+  void ForEachSystem(F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
   std::vector<Transform*>& SiblingsOf(Transform* parent) {
     return parent ? parent->children_ : roots_;
   }

@@ -1,0 +1,68 @@
+// AudioBackend: where sources' voices play. The AudioSystem owns one; OpenAL Soft when a
+// device opens, else SilentAudioBackend, which plays nothing but keeps time exactly: a
+// voice ends when its clip would have (length / pitch), unless it loops.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/audio/AudioClip.h"
+
+namespace mp {
+
+// Names one playing sound; 0 is none. Ids are not reused.
+using VoiceId = uint32_t;
+
+struct VoiceSettings {
+  float volume = 1;  // 0..1
+  float pitch = 1;   // playback rate; 2 plays twice as fast and ends in half the time
+  bool loop = false;
+  bool mute = false;  // plays on (keeps time) without sound
+};
+
+enum class VoiceState { Stopped, Playing, Paused };
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual std::string_view name() const = 0;
+  // Starts `clip` from its start; the voice keeps the clip alive.
+  virtual VoiceId Start(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) = 0;
+  virtual void Stop(VoiceId voice) = 0;
+  virtual void SetPaused(VoiceId voice, bool paused) = 0;
+  virtual void Update(VoiceId voice, const VoiceSettings& settings) = 0;
+  // Stopped for an unknown voice or one that has ended.
+  virtual VoiceState State(VoiceId voice) const = 0;
+  // Seconds into the clip; 0 for a stopped voice.
+  virtual double Position(VoiceId voice) const = 0;
+  // Moves every voice on by `seconds` of playing time.
+  virtual void Advance(double seconds) = 0;
+  virtual size_t voiceCount() const = 0;
+};
+
+class SilentAudioBackend final : public AudioBackend {
+ public:
+  std::string_view name() const override { return "silent"; }
+  VoiceId Start(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) override;
+  void Stop(VoiceId voice) override { voices_.erase(voice); }
+  void SetPaused(VoiceId voice, bool paused) override;
+  void Update(VoiceId voice, const VoiceSettings& settings) override;
+  VoiceState State(VoiceId voice) const override;
+  double Position(VoiceId voice) const override;
+  void Advance(double seconds) override;
+  size_t voiceCount() const override { return voices_.size(); }
+
+ private:
+  struct Voice {
+    std::shared_ptr<const AudioClip> clip;
+    VoiceSettings settings;
+    double position = 0;
+    bool paused = false;
+  };
+  std::unordered_map<VoiceId, Voice> voices_;
+  VoiceId next_ = 1;
+};
+
+}  // namespace mp

@@ -1,0 +1,111 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+
+namespace mp {
+namespace {
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.name;
+  for (const Transform* t = object.transform().parent(); t; t = t->parent())
+    path = t->gameObject().name + "/" + path;
+  return path;
+}
+
+// A clip name stays inside sounds/: relative, plain characters, no "." or ".." parts.
+bool IsSafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  for (char c : name) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 c == '_' || c == '-' || c == '.' || c == '/' || c == ' ';
+    if (!plain) return false;
+  }
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    std::string_view part = name.substr(start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(World& world, std::filesystem::path assetsDir)
+    : world_(world),
+      assetsDir_(std::move(assetsDir)),
+      backend_(std::make_unique<SilentAudioBackend>()) {}
+
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  if (!backend) backend = std::make_unique<SilentAudioBackend>();
+  // Voice ids belong to a backend: sources forget theirs.
+  for (auto& ref : sources_)
+    if (AudioSource* s = ref.get()) {
+      s->voice_ = 0;
+      s->oneShotVoices_.clear();
+    }
+  backend_ = std::move(backend);
+}
+
+std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
+  if (name.empty()) return nullptr;
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  std::shared_ptr<const AudioClip> clip;
+  if (!IsSafeName(name)) {
+    world_.log.Write("audio: clip name \"" + std::string(name) +
+                     "\" is not a file name inside assets/sounds");
+  } else {
+    std::filesystem::path file = assetsDir_ / "sounds" / std::string(name);
+    if (!file.has_extension()) file += ".wav";
+    std::string error;
+    if (auto loaded = LoadWavFile(file, std::string(name), error))
+      clip = std::make_shared<const AudioClip>(std::move(*loaded));
+    else
+      world_.log.Write("audio: clip " + std::string(name) + ": " + error);
+  }
+  clips_.emplace(std::string(name), clip);  // a failure is cached too: one line per name
+  return clip;
+}
+
+void AudioSystem::AddClip(AudioClip clip) {
+  std::string name = clip.name;
+  clips_[name] = std::make_shared<const AudioClip>(std::move(clip));
+}
+
+int AudioSystem::Count(std::string_view what) const {
+  auto it = counts_.find(what);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+void AudioSystem::Track(AudioSource& source) {
+  sources_.emplace_back(&source);
+}
+
+void AudioSystem::Record(std::string what, const AudioSource& source, std::string clip) {
+  ++counts_[what];
+  if (events_.size() >= kKeptEvents)
+    events_.erase(events_.begin(), events_.begin() + kKeptEvents / 2);
+  events_.push_back({std::move(what), PathOf(source.gameObject()), std::move(clip)});
+}
+
+void AudioSystem::OnEndOfFrame() {
+  std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
+  for (auto& ref : sources_) ref->Sync();
+  backend_->Advance(world_.time.deltaTime);
+}
+
+AudioSystem& Audio(World& world) {
+  if (auto* s = world.GetSystem<AudioSystem>()) return *s;
+  return world.AddSystem(std::make_unique<AudioSystem>(world));
+}
+
+AudioSystem& Audio() {
+  return Audio(World::Current());
+}
+
+}  // namespace mp

@@ -1,0 +1,73 @@
+// AudioSystem: the World's audio engine, a System owned by the World (installed by Audio()
+// on first use; the Engine should install it at start-up with the assets folder). It owns
+// the backend (silent unless another is set), the clip cache (clips loaded once from
+// assets/sounds/, by name) and the list of live sources. Time: voices advance by the
+// frame's game time (Time::deltaTime) at the end of each frame (phase 8), so a sound
+// started during frame N has played one frame time when frame N+1 begins.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/World.h"
+
+namespace mp {
+
+class AudioSource;
+
+class AudioSystem final : public System {
+ public:
+  explicit AudioSystem(World& world, std::filesystem::path assetsDir = {});
+  ~AudioSystem() override;
+
+  // The assets/ folder; clips load from its sounds/ folder.
+  void SetAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
+  // Replaces the backend (every voice stops).
+  void SetBackend(std::unique_ptr<AudioBackend> backend);
+  AudioBackend& backend() const { return *backend_; }
+
+  // The clip of that name: cached, else read from assets/sounds/<name> (".wav" added when
+  // the name has no extension). nullptr, with one log line per name, when the name leaves
+  // sounds/ or the file is missing or bad.
+  std::shared_ptr<const AudioClip> Clip(std::string_view name);
+  // Puts a clip in the cache under its name (made by tools or tests).
+  void AddClip(AudioClip clip);
+
+  // Records for tests and dumps, across every source.
+  struct Event {
+    std::string what;    // "play", "stop", "pause", "oneshot"
+    std::string object;  // the source's object path
+    std::string clip;
+    bool operator==(const Event&) const = default;
+  };
+  // The latest events (at most kKeptEvents) and a count of each kind since the start.
+  static constexpr size_t kKeptEvents = 4096;
+  const std::vector<Event>& events() const { return events_; }
+  int Count(std::string_view what) const;
+
+  void OnEndOfFrame() override;
+
+ private:
+  friend class AudioSource;
+  void Track(AudioSource& source);
+  void Record(std::string what, const AudioSource& source, std::string clip);
+
+  World& world_;
+  std::filesystem::path assetsDir_;
+  std::unique_ptr<AudioBackend> backend_;
+  std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;  // null: failed
+  std::vector<Ref<AudioSource>> sources_;
+  std::vector<Event> events_;
+  std::map<std::string, int, std::less<>> counts_;
+};
+
+// The World's AudioSystem, installed on first use.
+AudioSystem& Audio(World& world);
+AudioSystem& Audio();  // the current World's
+
+}  // namespace mp

@@ -1,0 +1,129 @@
+#include "engine/fx/Animator.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/fx/FxSystem.h"
+
+namespace mp {
+
+std::span<const char* const> EnumNames(MotionKind) {
+  static const char* const names[] = {"spin", "pulse"};
+  return names;
+}
+
+void AnimatorMotion::VisitFields(FieldVisitor& v) {
+  v("parameter", parameter);
+  v("kind", kind);
+  v("target", target);
+  v("axis", axis);
+  v("degreesPerSecond", degreesPerSecond);
+  v("pulseScale", pulseScale);
+  v("pulseDuration", pulseDuration);
+}
+
+void Animator::VisitFields(FieldVisitor& v) {
+  v("controller", controller);
+  v("speed", speed);
+  v("motions", motions);
+}
+
+void Animator::OnCreate() {
+  Fx(gameObject().world()).Track(*this);
+}
+
+void Animator::Record(std::string call) {
+  ++callCount;
+  if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + kKeptCalls / 2);
+  calls_.push_back(std::move(call));
+}
+
+void Animator::Set(std::string_view name, Kind kind, float number, std::string call) {
+  Record(std::move(call));
+  auto it = params_.find(name);
+  if (it == params_.end()) it = params_.emplace(std::string(name), Param{kind}).first;
+  it->second = Param{kind, number};
+}
+
+float Animator::Get(std::string_view name, Kind kind) const {
+  auto it = params_.find(name);
+  return it != params_.end() && it->second.kind == kind ? it->second.number : 0.0f;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  Set(name, Kind::Bool, value ? 1.0f : 0.0f, fmt::format("SetBool {} {}", name, value));
+}
+bool Animator::GetBool(std::string_view name) const {
+  return Get(name, Kind::Bool) != 0;
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+  Set(name, Kind::Int, float(value), fmt::format("SetInteger {} {}", name, value));
+}
+int Animator::GetInteger(std::string_view name) const {
+  return int(Get(name, Kind::Int));
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  Set(name, Kind::Float, value, fmt::format("SetFloat {} {}", name, value));
+}
+float Animator::GetFloat(std::string_view name) const {
+  return Get(name, Kind::Float);
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  Set(name, Kind::Trigger, 1, fmt::format("SetTrigger {}", name));
+}
+void Animator::ResetTrigger(std::string_view name) {
+  Set(name, Kind::Trigger, 0, fmt::format("ResetTrigger {}", name));
+}
+bool Animator::GetTrigger(std::string_view name) const {
+  return Get(name, Kind::Trigger) != 0;
+}
+
+void Animator::Spin(AnimatorMotion& m, Transform& t, float dt) {
+  float degrees = m.degreesPerSecond * GetFloat(m.parameter) * speed * dt;
+  if (degrees == 0 || glm::length(m.axis) == 0) return;
+  quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(m.axis));
+  t.SetLocalRotation(t.localRotation() * turn);
+}
+
+void Animator::Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<std::string>& used) {
+  if (GetTrigger(m.parameter)) {
+    used.push_back(m.parameter);
+    if (m.pulseTime < 0) m.baseScale = t.localScale();
+    m.pulseTime = 0;
+    ++pulseCount;
+  } else if (m.pulseTime >= 0) {
+    m.pulseTime += dt * speed;
+  }
+  if (m.pulseTime < 0) return;
+  if (m.pulseDuration <= 0 || m.pulseTime >= m.pulseDuration) {
+    t.SetLocalScale(m.baseScale);
+    m.pulseTime = -1;
+    return;
+  }
+  float swell = std::sin(std::numbers::pi_v<float> * m.pulseTime / m.pulseDuration);
+  t.SetLocalScale(m.baseScale * (1 + (m.pulseScale - 1) * swell));
+}
+
+void Animator::Advance(float dt) {
+  std::vector<std::string> used;  // triggers consumed this frame
+  for (AnimatorMotion& m : motions) {
+    GameObject* target = m.target.handle() ? m.target.get() : &gameObject();
+    if (!target) continue;
+    if (m.kind == MotionKind::Spin)
+      Spin(m, target->transform(), dt);
+    else
+      Pulse(m, target->transform(), dt, used);
+  }
+  for (const std::string& name : used)
+    if (auto it = params_.find(name); it != params_.end()) it->second.number = 0;
+}
+
+}  // namespace mp

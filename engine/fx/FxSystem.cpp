@@ -1,0 +1,75 @@
+#include "engine/fx/FxSystem.h"
+
+#include "engine/fx/Animator.h"
+#include "engine/fx/ParticleSystem.h"
+
+namespace mp {
+
+void FxSystem::Track(Animator& animator) {
+  animators_.emplace_back(&animator);
+}
+void FxSystem::Track(ParticleSystem& particles) {
+  particles_.emplace_back(&particles);
+}
+
+void FxSystem::Vibrate(int milliseconds) {
+  ++vibration_.count;
+  if (milliseconds < 0) {
+    ++vibration_.defaultCount;
+    vibration_.lastMilliseconds = -1;
+    world_.log.Write("vibrate");
+    return;
+  }
+  vibration_.lastMilliseconds = milliseconds;
+  world_.log.Write("vibrate " + std::to_string(milliseconds) + " ms");
+}
+
+void FxSystem::SetCursor(std::string texture, vec2 hotspot, CursorMode mode) {
+  cursor_.texture = std::move(texture);
+  cursor_.hotspot = hotspot;
+  cursor_.mode = mode;
+  ++cursor_.setCount;
+}
+
+void FxSystem::OnTweenPhase(float dt) {
+  std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+  std::erase_if(particles_, [](const Ref<ParticleSystem>& r) { return !r; });
+  // Index loops: a motion never adds animators, but keep the walk safe anyway.
+  for (size_t i = 0; i < animators_.size(); ++i)
+    if (Animator* a = animators_[i].get(); a && a->isActiveAndEnabled()) a->Advance(dt);
+  for (size_t i = 0; i < particles_.size(); ++i)
+    if (ParticleSystem* p = particles_[i].get()) p->Advance(dt);
+}
+
+FxSystem& Fx(World& world) {
+  if (auto* s = world.GetSystem<FxSystem>()) return *s;
+  return world.AddSystem(std::make_unique<FxSystem>(world));
+}
+
+FxSystem& Fx() {
+  return Fx(World::Current());
+}
+
+std::span<const char* const> EnumNames(CursorMode) {
+  static const char* const names[] = {"Auto", "ForceSoftware"};
+  return names;
+}
+
+void Vibrate() {
+  Fx().Vibrate(-1);
+}
+void Vibrate(int milliseconds) {
+  Fx().Vibrate(milliseconds < 0 ? 0 : milliseconds);
+}
+const VibrationState& Vibration() {
+  return Fx().vibration();
+}
+
+void SetCursor(std::string texture, vec2 hotspot, CursorMode mode) {
+  Fx().SetCursor(std::move(texture), hotspot, mode);
+}
+const CursorInfo& CursorState() {
+  return Fx().cursor();
+}
+
+}  // namespace mp

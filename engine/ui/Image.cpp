@@ -1,0 +1,25 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/ui/Colour.h"
+
+namespace mp {
+
+void Image::VisitFields(FieldVisitor& v) {
+  v("sprite", sprite);
+  v("color", color);
+  v("fillAmount", fillAmount);
+}
+
+void Image::SetFillAmount(float amount) {
+  fillAmount = std::clamp(amount, 0.0f, 1.0f);
+  ++fillChanges;
+}
+
+bool Image::SetColor(std::string_view html) {
+  return ParseHtmlColour(html, color);
+}
+
+}  // namespace mp

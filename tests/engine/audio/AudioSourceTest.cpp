@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using mp::AudioClip;
+using mp::AudioSource;
+using mp::test::TestWorld;
+
+// A world at 60 frames a second with the audio system and a one-second clip "one" and a
+// quarter-second clip "tick" in its cache.
+struct AudioWorld {
+  TestWorld tw;
+  mp::AudioSystem& audio = mp::Audio(tw.world());
+  AudioWorld() {
+    mp::RegisterAudioTypes();
+    audio.AddClip(AudioClip::Silent("one", 1.0));
+    audio.AddClip(AudioClip::Silent("tick", 0.25));
+  }
+  AudioSource& Source(std::string clip, std::string name = "speaker") {
+    auto& s = tw.world().CreateObject(std::move(name)).AddComponent<AudioSource>();
+    s.clip = std::move(clip);
+    return s;
+  }
+  // Frames until the source stops playing (at most `limit`).
+  int FramesUntilSilent(AudioSource& s, int limit = 1000) {
+    int n = 0;
+    while (s.isPlaying() && n < limit) {
+      tw.Frame();
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST(AudioSource, SilentBackendEndsWhenTheClipWould) {
+  struct Case {
+    float pitch;
+    int frames;  // 60 frames a second: length / pitch seconds
+  };
+  for (const Case& c : {Case{1, 60}, Case{2, 30}, Case{0.5f, 120}}) {
+    AudioWorld w;
+    AudioSource& s = w.Source("one");
+    s.pitch = c.pitch;
+    s.Play();
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(w.FramesUntilSilent(s), c.frames) << "pitch " << c.pitch;
+    EXPECT_EQ(s.time(), 0.0) << "a stopped source reads time 0";
+    EXPECT_EQ(w.audio.backend().voiceCount(), 0u);
+  }
+}
+
+TEST(AudioSource, TimeAdvancesByTheFrameTimeTimesPitch) {
+  AudioWorld w;
+  AudioSource& s = w.Source("one");
+  s.pitch = 2;
+  s.Play();
+  w.tw.Frames(15);
+  EXPECT_NEAR(s.time(), 0.5, 1e-5);
+  s.pitch = 1;  // a change while playing holds from the next frame on
+  w.tw.Frames(15);
+  EXPECT_NEAR(s.time(), 0.75, 1e-5);
+  EXPECT_EQ(w.FramesUntilSilent(s), 15);
+}
+
+TEST(AudioSource, LoopingKeepsPlaying) {
+  AudioWorld w;
+  AudioSource& s = w.Source("one");
+  s.loop = true;
+  s.Play();
+  w.tw.Frames(600);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_GE(s.time(), 0.0);
+  EXPECT_LT(s.time(), 1.0);
+  s.loop = false;  // the current pass still plays out
+  EXPECT_LE(w.FramesUntilSilent(s), 60);
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST(AudioSource, StopPauseAndRestart) {
+  AudioWorld w;
+  AudioSource& s = w.Source("one");
+  s.Play();
+  w.tw.Frames(30);
+  s.Pause();
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_TRUE(s.isPaused());
+  w.tw.Frames(100);
+  EXPECT_NEAR(s.time(), 0.5, 1e-5) << "paused time stands still";
+  s.UnPause();
+  EXPECT_EQ(w.FramesUntilSilent(s), 30);
+
+  s.Play();
+  w.tw.Frames(10);
+  s.Play();  // restarts from the start
+  EXPECT_EQ(s.time(), 0.0);
+  s.Stop();
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(s.playCount, 3);
+  EXPECT_EQ(s.stopCount, 1);
+  EXPECT_EQ(s.pauseCount, 1);
+}
+
+TEST(AudioSource, OneShotsPlayOverTheSourceAndAreRecorded) {
+  AudioWorld w;
+  AudioSource& s = w.Source("one", "Coin");
+  s.volume = 0.8f;
+  s.PlayOneShot("tick", 0.5f);
+  EXPECT_TRUE(s.isPlaying()) << "a one-shot counts as playing";
+  EXPECT_EQ(s.time(), 0.0) << "the main clip did not start";
+  ASSERT_EQ(s.oneShots.size(), 1u);
+  EXPECT_EQ(s.oneShots[0].clip, "tick");
+  EXPECT_FLOAT_EQ(s.oneShots[0].volumeScale, 0.5f);
+  EXPECT_EQ(w.FramesUntilSilent(s), 15);
+
+  s.Play();
+  s.PlayOneShot("tick");
+  s.PlayOneShot("tick");
+  w.tw.Frames(20);
+  EXPECT_TRUE(s.isPlaying()) << "the main clip plays on after the one-shots end";
+  EXPECT_EQ(w.audio.backend().voiceCount(), 1u);
+  s.Stop();
+  EXPECT_EQ(w.audio.backend().voiceCount(), 0u) << "stop ends one-shots too";
+
+  using E = mp::AudioSystem::Event;
+  const std::vector<E> expected = {{"oneshot", "Coin", "tick"},
+                                   {"play", "Coin", "one"},
+                                   {"oneshot", "Coin", "tick"},
+                                   {"oneshot", "Coin", "tick"},
+                                   {"stop", "Coin", "one"}};
+  EXPECT_EQ(w.audio.events(), expected);
+  EXPECT_EQ(w.audio.Count("oneshot"), 3);
+}
+
+TEST(AudioSource, PlayOnAwakePlaysWhenTheObjectIsFirstShown) {
+  AudioWorld w;
+  auto& g = w.tw.world().CreateObject("Music");
+  g.SetActive(false);
+  auto& s = g.AddComponent<AudioSource>();
+  s.clip = "one";
+  s.loop = true;
+  s.playOnAwake = true;
+  w.tw.Frames(3);
+  EXPECT_EQ(s.playCount, 0);
+  g.SetActive(true);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(s.playCount, 1);
+}
+
+TEST(AudioSource, HidingDisablingOrDestroyingStopsEveryVoice) {
+  enum class How { Hide, HideParent, Disable, Destroy };
+  for (How how : {How::Hide, How::HideParent, How::Disable, How::Destroy}) {
+    AudioWorld w;
+    auto& parent = w.tw.world().CreateObject("Crane");
+    auto& g = w.tw.world().CreateObject("Engine", &parent.transform());
+    auto& s = g.AddComponent<AudioSource>();
+    s.clip = "one";
+    s.loop = true;
+    s.Play();
+    s.PlayOneShot("tick");
+    w.tw.Frame();
+    if (how == How::Hide) g.SetActive(false);
+    if (how == How::HideParent) parent.SetActive(false);
+    if (how == How::Disable) s.SetEnabled(false);
+    if (how == How::Destroy) w.tw.world().Destroy(s);
+    EXPECT_EQ(w.audio.backend().voiceCount(), 0u) << int(how);
+    w.tw.Frame();
+  }
+}
+
+TEST(AudioSource, PlaysAreRefusedWhenInactiveOrWithoutAClip) {
+  AudioWorld w;
+  AudioSource& s = w.Source("one");
+  s.SetEnabled(false);
+  s.Play();
+  s.PlayOneShot("tick");
+  EXPECT_FALSE(s.isPlaying());
+  s.SetEnabled(true);
+  s.clip = "";
+  s.Play();
+  s.clip = "nowhere";
+  s.Play();
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(s.playCount, 0);
+  EXPECT_EQ(s.refusedPlays, 4);
+  EXPECT_TRUE(w.tw.log().Contains("audio: clip nowhere: "));
+}
+
+TEST(AudioSource, OperationsAreRegisteredForScriptsAndButtons) {
+  AudioWorld w;
+  AudioSource& s = w.Source("one");
+  EXPECT_TRUE(mp::World::CallOperation(s, "Play"));
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_TRUE(mp::World::CallOperation(s, "Stop"));
+  EXPECT_FALSE(s.isPlaying());
+}
+
+}  // namespace
