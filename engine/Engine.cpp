@@ -6,6 +6,7 @@
 #include "engine/fx/fx.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/store/Store.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ui.h"
 
@@ -20,6 +21,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   world_->random.Seed(options_.seed);
   // Every system up front: none may be added while the World walks its systems.
   world_->AddSystem(std::make_unique<Sequences>(*world_));
+  world_->AddSystem(std::make_unique<TweenSystem>(*world_));
   world_->AddSystem(std::make_unique<EventSystem>(*world_));
   world_->AddSystem(std::make_unique<AudioSystem>(*world_, options_.assetsDir));
   world_->AddSystem(std::make_unique<FxSystem>(*world_));
