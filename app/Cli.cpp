@@ -1,13 +1,126 @@
 #include "app/Cli.h"
 
+#include <charconv>
+#include <cstdio>
+
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
+
+#include "app/Check.h"
+#include "app/DemoComponents.h"
+#include "app/HeadlessRun.h"
+#include "app/StoreTool.h"
+#include "engine/Engine.h"
+#include "game/Register.h"
 
 namespace mp::app {
 
+namespace {
+
+// "540x960": two whole numbers above 0.
+std::string CheckSize(const std::string& text) {
+  size_t x = text.find('x');
+  auto number = [](std::string_view s) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() && v > 0;
+  };
+  if (x == std::string::npos || !number(std::string_view(text).substr(0, x)) ||
+      !number(std::string_view(text).substr(x + 1)))
+    return "expected a window size WxH such as 540x960, got " + text;
+  return "";
+}
+
+int Play(RunOptions options) {
+  // Until the window exists, play shows what the game does in its first seconds.
+  options.seconds = 3;
+  options.frames = -1;
+  options.banner = "play: the window is not built yet; running 3 seconds headless instead";
+  return RunHeadless(options);
+}
+
+}  // namespace
+
 int Main(int argc, char** argv) {
-  CLI::App app{"Magpile: a junkyard crane game"};
-  CLI11_PARSE(app, argc, argv);
-  return 0;
+  RegisterEngineTypes();
+  game::RegisterGameTypes();
+  RegisterDemoTypes();
+
+  CLI::App app{"magpile: a junkyard crane game. With no command, plays."};
+  app.require_subcommand(0, 1);
+
+  RunOptions play;
+  std::string size = "540x960";
+  CLI::App* playCmd = app.add_subcommand("play", "play from the stored progress, in a window");
+  playCmd->add_option("--level", play.level, "build index to open (the game resumes from 0)")
+      ->check(CLI::NonNegativeNumber);
+  playCmd->add_option("--store", play.storePath, "settings store file (default: the user's)");
+  playCmd->add_option("--size", size, "window size in pixels, WxH")->check(CheckSize);
+  playCmd->add_option("--assets", play.assetsDir, "assets folder");
+
+  RunOptions run;
+  bool autoplay = false;
+  std::string screenshot;
+  CLI::App* runCmd = app.add_subcommand("run", "run headless at a fixed frame time");
+  runCmd->add_option("--level", run.level, "build index to open first (default 0)")
+      ->check(CLI::NonNegativeNumber);
+  runCmd->add_option("--store", run.storePath, "settings store file, or :memory:");
+  CLI::Option* frames =
+      runCmd->add_option("--frames", run.frames, "frames to run")->check(CLI::NonNegativeNumber);
+  CLI::Option* seconds =
+      runCmd->add_option("--seconds", run.seconds, "game seconds to run (default 10)")
+          ->check(CLI::NonNegativeNumber);
+  frames->excludes(seconds);
+  runCmd->add_option("--dt", run.dt, "seconds per frame (default 1/60)")
+      ->check(CLI::Range(1e-6, 1.0));
+  runCmd->add_option("--seed", run.seed, "random seed");
+  runCmd->add_option("--input", run.inputScript, "input script (JSON list of events)");
+  runCmd->add_flag("--autoplay", autoplay, "let the game play itself (not built yet)");
+  runCmd->add_option("--dump", run.probes, "print PROBE = VALUE at the end (Type.field)");
+  runCmd->add_option("--screenshot", screenshot, "save the last frame as PNG (not built yet)");
+  runCmd->add_option("--assets", run.assetsDir, "assets folder");
+
+  std::string checkDir;
+  CLI::App* checkCmd = app.add_subcommand("check", "validate every scene, template and data asset");
+  checkCmd->add_option("--assets", checkDir, "assets folder");
+
+  StoreArgs store;
+  CLI::App* storeCmd = app.add_subcommand("store", "read and edit the settings store");
+  storeCmd->add_option("--store", store.path, "settings store file (default: the user's)");
+  storeCmd->require_subcommand(1);
+  CLI::App* dumpCmd = storeCmd->add_subcommand("dump", "print every key with its type and value");
+  CLI::App* getCmd = storeCmd->add_subcommand("get", "print one value");
+  getCmd->add_option("KEY", store.key)->required();
+  CLI::App* setCmd = storeCmd->add_subcommand("set", "write one value");
+  setCmd->add_option("KEY", store.key)->required();
+  setCmd->add_option("TYPE", store.type)
+      ->required()
+      ->check(CLI::IsMember({"int", "float", "string"}));
+  setCmd->add_option("VALUE", store.value)->required();
+  CLI::App* resetCmd = storeCmd->add_subcommand("reset", "delete every key");
+  for (CLI::App* sub : {dumpCmd, getCmd, setCmd, resetCmd}) sub->fallthrough();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+
+  if (runCmd->parsed()) {
+    if (autoplay) fmt::print(stderr, "run: --autoplay is not built yet; ignored\n");
+    if (!screenshot.empty())
+      fmt::print(stderr, "run: --screenshot needs the window, which is not built yet; ignored\n");
+    return RunHeadless(run);
+  }
+  if (checkCmd->parsed()) return RunCheck(checkDir.empty() ? DefaultAssetsDir() : checkDir);
+  if (storeCmd->parsed()) {
+    store.action = dumpCmd->parsed()  ? "dump"
+                   : getCmd->parsed() ? "get"
+                   : setCmd->parsed() ? "set"
+                                      : "reset";
+    return RunStoreTool(store);
+  }
+  return Play(play);
 }
 
 }  // namespace mp::app

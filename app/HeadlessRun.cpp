@@ -1,0 +1,126 @@
+#include "app/HeadlessRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "app/InputScript.h"
+#include "engine/Engine.h"
+#include "engine/data/data.h"
+#include "engine/store/Store.h"
+#include "engine/ui/EventSystem.h"
+
+namespace mp::app {
+
+namespace {
+
+void PrintLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    fmt::print(stderr, "run: input script {}: cannot read the file\n", path);
+    return std::nullopt;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto events = ParseInputScript(text, error);
+  if (!events) fmt::print(stderr, "run: input script {}: {}\n", path, error);
+  return events;
+}
+
+int FrameCount(const RunOptions& o) {
+  if (o.frames >= 0) return o.frames;
+  double seconds = o.seconds >= 0 ? o.seconds : kDefaultRunSeconds;
+  return int(std::lround(seconds / o.dt));
+}
+
+}  // namespace
+
+std::string DefaultAssetsDir() {
+  if (const char* env = std::getenv("MAGPILE_ASSETS"); env && *env) return env;
+#ifdef MAGPILE_ASSETS_DIR
+  return MAGPILE_ASSETS_DIR;
+#else
+  return "assets";
+#endif
+}
+
+int RunHeadless(const RunOptions& options) {
+  if (!(options.dt > 0) || options.dt > 1) {
+    fmt::print(stderr, "run: --dt must be seconds per frame in (0, 1], got {}\n", options.dt);
+    return 2;
+  }
+  std::vector<InputEvent> events;
+  if (!options.inputScript.empty()) {
+    auto loaded = LoadScript(options.inputScript);
+    if (!loaded) return 2;
+    events = std::move(*loaded);
+  }
+  std::string storePath = options.storePath.empty() ? Store::DefaultPath() : options.storePath;
+  if (storePath.empty()) {
+    fmt::print(stderr, "run: no home folder for the settings store; keeping it in memory\n");
+    storePath = ":memory:";
+  }
+  std::string assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+
+  if (!options.banner.empty()) PrintLine(options.banner);
+  Engine engine(EngineOptions{assetsDir, storePath, options.seed});
+  World& world = engine.world();
+  // Lines written while the engine started up come first, then every line as it is written.
+  for (const std::string& line : world.log.lines()) PrintLine(line);
+  world.log.sink = PrintLine;
+
+  Assets().SetRoot(assetsDir);
+  if (!InstallSceneBuilder(world)) {
+    std::fflush(stdout);
+    return 1;
+  }
+  if (options.level < 0 || options.level >= world.sceneCount()) {
+    std::fflush(stdout);
+    fmt::print(stderr, "run: no level {}: the build lists {} scenes\n", options.level,
+               world.sceneCount());
+    return 2;
+  }
+  if (!world.LoadSceneNow(options.level)) {
+    std::fflush(stdout);
+    return 1;
+  }
+
+  InputPlayer player(std::move(events));
+  int frames = FrameCount(options);
+  for (int frame = 0; frame < frames; ++frame) {
+    world.input.BeginFrame();
+    player.BeginFrame(world, frame);
+    UiEvents(world).ProcessInput(world.input);
+    world.Frame(float(options.dt));
+  }
+  world.Quit();
+  if (!player.finished())
+    fmt::print(stderr, "run: {} input events come after the last frame and were not applied\n",
+               player.pending());
+
+  int code = 0;
+  for (const std::string& probe : options.probes) {
+    std::string error;
+    if (auto value = ReadProbe(world, probe, error)) {
+      PrintLine(probe + " = " + *value);
+    } else {
+      std::fflush(stdout);
+      fmt::print(stderr, "run: --dump {}: {}\n", probe, error);
+      code = 1;
+    }
+  }
+  std::fflush(stdout);
+  return code;
+}
+
+}  // namespace mp::app

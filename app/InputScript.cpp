@@ -1,0 +1,230 @@
+#include "app/InputScript.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/core.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
+
+namespace mp::app {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kKinds = "joystick, key, mouse, click, call";
+
+std::string Show(const json& j) {
+  std::string s = j.dump();
+  return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+}
+
+// Reads one event; false with `error` set (without the "event N: " prefix).
+bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
+  if (!j.is_object()) {
+    error = "expected an object like {\"frame\": 30, \"key\": \"e\"}, got " + Show(j);
+    return false;
+  }
+  int kinds = 0;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const json& v = it.value();
+    if (key == "frame") {
+      if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 100000000) {
+        error = "\"frame\" must be a whole number from 0, got " + Show(v);
+        return false;
+      }
+      e.frame = int(v.get<int64_t>());
+    } else if (key == "time") {
+      if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) {
+        error = "\"time\" must be seconds from 0, got " + Show(v);
+        return false;
+      }
+      e.time = v.get<double>();
+    } else if (key == "joystick") {
+      ++kinds;
+      e.kind = InputEvent::Kind::Joystick;
+      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+      if (ok) e.axes = vec2(v[0].get<float>(), v[1].get<float>());
+      if (!ok || !(std::fabs(e.axes.x) <= 1) || !(std::fabs(e.axes.y) <= 1)) {
+        error = "\"joystick\" must be [horizontal, vertical], each in [-1, 1], got " + Show(v);
+        return false;
+      }
+    } else if (key == "key") {
+      ++kinds;
+      e.kind = InputEvent::Kind::Key;
+      e.code = v.is_string() ? KeyCodeFromName(v.get<std::string>()) : -1;
+      if (e.code < 0) {
+        error =
+            "\"key\" must name a key (a letter, a digit, space, escape, return, left, right, "
+            "up, down, f1), got " +
+            Show(v);
+        return false;
+      }
+    } else if (key == "mouse") {
+      ++kinds;
+      e.kind = InputEvent::Kind::Mouse;
+      if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 2) {
+        error = "\"mouse\" must be a button 0, 1 or 2, got " + Show(v);
+        return false;
+      }
+      e.code = int(v.get<int64_t>());
+    } else if (key == "click") {
+      ++kinds;
+      e.kind = InputEvent::Kind::Click;
+      if (!v.is_string() || v.get<std::string>().empty()) {
+        error = "\"click\" must be an object path like \"Canvas/PlayButton\", got " + Show(v);
+        return false;
+      }
+      e.text = v.get<std::string>();
+    } else if (key == "call") {
+      ++kinds;
+      e.kind = InputEvent::Kind::Call;
+      std::string s = v.is_string() ? v.get<std::string>() : "";
+      size_t dot = s.find('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == s.size() ||
+          s.find('.', dot + 1) != std::string::npos) {
+        error = "\"call\" must be \"Type.Operation\", got " + Show(v);
+        return false;
+      }
+      e.text = s;
+    } else {
+      error = fmt::format("unknown event kind \"{}\" (kinds: {}; when: frame, time)", key, kKinds);
+      return false;
+    }
+  }
+  if (e.frame < 0 && e.time < 0) {
+    error = "needs a \"frame\" or a \"time\"";
+    return false;
+  }
+  if (e.frame >= 0 && e.time >= 0) {
+    error = "has both a \"frame\" and a \"time\"; give one";
+    return false;
+  }
+  if (kinds != 1) {
+    error = kinds == 0 ? fmt::format("names no event (kinds: {})", kKinds)
+                       : "names more than one event; write one event per entry";
+    return false;
+  }
+  return true;
+}
+
+Component* FirstOfType(Transform& t, std::string_view type) {
+  for (auto& c : t.gameObject().components())
+    if (!c->isDestroyed() && c->typeName() == type) return c.get();
+  for (Transform* child : t.children())
+    if (Component* c = FirstOfType(*child, type)) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+int KeyCodeFromName(std::string_view name) {
+  if (name.size() == 1) {
+    char c = name[0];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return c;
+    return -1;
+  }
+  static constexpr std::pair<std::string_view, Key> kNamed[] = {
+      {"space", Key::Space},  {"escape", Key::Escape}, {"return", Key::Return},
+      {"enter", Key::Return}, {"left", Key::Left},     {"right", Key::Right},
+      {"up", Key::Up},        {"down", Key::Down},     {"f1", Key::F1}};
+  for (auto& [n, k] : kNamed)
+    if (n == name) return int(k);
+  return -1;
+}
+
+std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, std::string& error) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    std::string what = e.what();
+    if (size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+    error = "not JSON: " + what;
+    return std::nullopt;
+  }
+  if (!doc.is_array()) {
+    error = "expected a list of events [ {\"frame\": 30, \"key\": \"e\"}, ... ], got " + Show(doc);
+    return std::nullopt;
+  }
+  std::vector<InputEvent> events;
+  for (size_t i = 0; i < doc.size(); ++i) {
+    InputEvent e;
+    e.index = i;
+    std::string why;
+    if (!ReadEvent(doc[i], e, why)) {
+      error = fmt::format("event {}: {}", i, why);
+      return std::nullopt;
+    }
+    events.push_back(std::move(e));
+  }
+  return events;
+}
+
+void InputPlayer::BeginFrame(World& world, int frame) {
+  for (int k : heldKeys_) world.input.ReleaseKey(k);
+  for (int b : heldButtons_) world.input.ReleaseMouse(b);
+  heldKeys_.clear();
+  heldButtons_.clear();
+  // The game time this frame starts at; a small allowance absorbs float sums of frame times.
+  double now = world.time.time + 1e-6;
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const InputEvent& e = events_[i];
+    if (done_[i]) continue;
+    bool due = e.frame >= 0 ? frame >= e.frame : now >= e.time;
+    if (!due) continue;
+    done_[i] = true;
+    ++applied_;
+    Apply(world, e);
+  }
+}
+
+void InputPlayer::Apply(World& world, const InputEvent& e) {
+  auto note = [&](const std::string& text) {
+    world.log.Write(fmt::format("input: event {}: {}", e.index, text));
+  };
+  switch (e.kind) {
+    case InputEvent::Kind::Joystick: {
+      auto sticks = world.FindObjectsOfType<Joystick>(true);
+      if (sticks.empty()) note("no Joystick in the scene");
+      for (Joystick* j : sticks) j->SetAxes(e.axes.x, e.axes.y);
+      break;
+    }
+    case InputEvent::Kind::Key:
+      world.input.PressKey(e.code);
+      heldKeys_.push_back(e.code);
+      break;
+    case InputEvent::Kind::Mouse:
+      world.input.PressMouse(e.code);
+      heldButtons_.push_back(e.code);
+      break;
+    case InputEvent::Kind::Click: {
+      GameObject* target = world.FindPath(e.text);
+      if (!target)
+        note(fmt::format("no object \"{}\" to click", e.text));
+      else
+        UiEvents(world).Click(*target);
+      break;
+    }
+    case InputEvent::Kind::Call: {
+      size_t dot = e.text.find('.');
+      std::string type = e.text.substr(0, dot);
+      std::string op = e.text.substr(dot + 1);
+      Component* target = nullptr;
+      for (Transform* root : world.roots())
+        if ((target = FirstOfType(*root, type))) break;
+      if (!target)
+        note(fmt::format("no {} in the scene for {}", type, e.text));
+      else if (!World::CallOperation(*target, op))
+        note(fmt::format("{} has no operation {}", type, op));
+      break;
+    }
+  }
+}
+
+}  // namespace mp::app

@@ -1,0 +1,183 @@
+#include "engine/data/FieldReader.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/data/JsonValues.h"
+
+namespace mp::data {
+
+FieldReader::FieldReader(Loader& loader, const json& fields, Fault where,
+                         std::shared_ptr<Scope> scope, const Object* owner,
+                         std::initializer_list<std::string_view> reserved)
+    : loader_(loader), where_(std::move(where)), scope_(std::move(scope)), owner_(owner) {
+  for (std::string_view r : reserved) reserved_.emplace(r);
+  frames_.push_back(Frame{&fields, nullptr, "", {}});
+}
+
+const json* FieldReader::Take(std::string_view name, std::string& fieldPath) {
+  Frame& f = frames_.back();
+  if (name.empty()) {
+    fieldPath = f.path;
+    const json* e = f.element;
+    f.element = nullptr;
+    return e;
+  }
+  fieldPath = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
+  f.declared.emplace_back(name);
+  if (!f.object || !f.object->is_object()) return nullptr;
+  auto it = f.object->find(name);
+  if (it == f.object->end()) return nullptr;
+  if (frames_.size() == 1) {
+    topField_ = std::string(name);
+    loader_.Overriding(owner_, topField_);
+  }
+  return &*it;
+}
+
+void FieldReader::Bad(const std::string& fieldPath, std::string text) {
+  Fault f = where_;
+  f.field = fieldPath;
+  f.text = std::move(text);
+  loader_.Add(std::move(f));
+}
+
+template <class T, class Read>
+void FieldReader::Simple(std::string_view name, T& v, Read read) {
+  std::string path;
+  const json* j = Take(name, path);
+  if (!j) return;
+  std::string error;
+  T value = v;
+  if (read(*j, value, error))
+    v = value;
+  else
+    Bad(path, error);
+}
+
+void FieldReader::Field(std::string_view name, bool& v) {
+  Simple(name, v, ReadBool);
+}
+void FieldReader::Field(std::string_view name, int& v) {
+  Simple(name, v, ReadInt);
+}
+void FieldReader::Field(std::string_view name, float& v) {
+  Simple(name, v, ReadFloat);
+}
+void FieldReader::Field(std::string_view name, std::string& v) {
+  Simple(name, v, ReadString);
+}
+void FieldReader::Field(std::string_view name, vec2& v) {
+  Simple(name, v,
+         [](const json& j, vec2& out, std::string& e) { return ReadVec(j, &out.x, 2, e); });
+}
+void FieldReader::Field(std::string_view name, vec3& v) {
+  Simple(name, v,
+         [](const json& j, vec3& out, std::string& e) { return ReadVec(j, &out.x, 3, e); });
+}
+void FieldReader::Field(std::string_view name, vec4& v) {
+  Simple(name, v, ReadColour);
+}
+
+void FieldReader::RefField(std::string_view name, Handle& h, const RefKind& kind) {
+  std::string path;
+  const json* j = Take(name, path);
+  if (!j) return;
+  if (j->is_null()) {
+    h = {};
+    return;
+  }
+  if (!j->is_string()) {
+    Bad(path,
+        "expected a reference (\"@Path/To/Object\", \"asset:name\", \"template:name\" or "
+        "null), got " +
+            Show(*j));
+    return;
+  }
+  h = {};
+  PendingRef r;
+  r.slot = &h;
+  r.text = j->get<std::string>();
+  r.kind = &kind;
+  r.scope = scope_;
+  r.where = where_;
+  r.where.field = path;
+  r.owner = owner_;
+  r.topField = topField_;
+  loader_.AddRef(std::move(r));
+}
+
+void FieldReader::EnumField(std::string_view name, int& v, std::span<const char* const> names) {
+  std::string path;
+  const json* j = Take(name, path);
+  if (!j) return;
+  if (j->is_string()) {
+    const std::string& s = j->get_ref<const std::string&>();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (s == names[i]) {
+        v = int(i);
+        return;
+      }
+  } else if (j->is_number_integer()) {
+    int i = 0;
+    std::string error;
+    if (ReadInt(*j, i, error) && i >= 0 && size_t(i) < names.size()) {
+      v = i;
+      return;
+    }
+  }
+  Bad(path, fmt::format("expected one of {} (or an index 0..{}), got {}", fmt::join(names, ", "),
+                        names.size() ? names.size() - 1 : 0, Show(*j)));
+}
+
+void FieldReader::ListField(std::string_view name, ListAccess& list) {
+  std::string path;
+  const json* j = Take(name, path);
+  if (!j) return;
+  if (!j->is_array()) {
+    Bad(path, "expected a list [ ... ], got " + Show(*j));
+    return;
+  }
+  list.Resize(j->size());
+  for (size_t i = 0; i < j->size(); ++i) {
+    frames_.push_back(Frame{nullptr, &(*j)[i], fmt::format("{}[{}]", path, i), {}});
+    list.VisitElement(i, *this);
+    frames_.pop_back();
+  }
+}
+
+void FieldReader::StructField(std::string_view name, StructAccess& s) {
+  std::string path;
+  const json* j = Take(name, path);
+  if (!j) return;
+  if (!j->is_object()) {
+    Bad(path, "expected an object { ... }, got " + Show(*j));
+    return;
+  }
+  frames_.push_back(Frame{j, nullptr, path, {}});
+  s.Visit(*this);
+  UnknownKeys(frames_.back(), {});
+  frames_.pop_back();
+}
+
+void FieldReader::UnknownKeys(const Frame& frame, const std::set<std::string, std::less<>>& skip) {
+  if (!frame.object || !frame.object->is_object()) return;
+  for (auto it = frame.object->begin(); it != frame.object->end(); ++it) {
+    const std::string& key = it.key();
+    if (skip.count(key)) continue;
+    if (std::find(frame.declared.begin(), frame.declared.end(), key) != frame.declared.end())
+      continue;
+    std::string path = frame.path.empty() ? key : frame.path + "." + key;
+    if (frame.declared.empty())
+      Bad(path, "no such field (this type declares none)");
+    else
+      Bad(path, fmt::format("no such field (fields: {})", fmt::join(frame.declared, ", ")));
+  }
+}
+
+void FieldReader::Finish() {
+  UnknownKeys(frames_.front(), reserved_);
+}
+
+}  // namespace mp::data
