@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/fx/FxSystem.h"
 #include "engine/fx/fx.h"
+#include "engine/physics/physics.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/store/Store.h"
 #include "engine/tween/TweenSystem.h"
@@ -21,6 +22,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   world_->random.Seed(options_.seed);
   // Every system up front: none may be added while the World walks its systems.
   world_->AddSystem(std::make_unique<Sequences>(*world_));
+  world_->AddSystem(std::make_unique<PhysicsWorld>(*world_));
   world_->AddSystem(std::make_unique<TweenSystem>(*world_));
   world_->AddSystem(std::make_unique<EventSystem>(*world_));
   world_->AddSystem(std::make_unique<AudioSystem>(*world_, options_.assetsDir));
@@ -43,6 +45,7 @@ Engine& Engine::Current() { return *g_engine; }
 Store& Settings() { return Engine::Current().store(); }
 
 void RegisterEngineTypes() {
+  RegisterPhysicsTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
   RegisterFxTypes();

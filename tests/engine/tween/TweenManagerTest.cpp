@@ -232,12 +232,18 @@ TEST_P(KillTest, EndlessLoopsAreOnlyKilledEvenWhenCompleting) {
   EXPECT_EQ(v, mid);
 }
 
+std::string KillCaseName(const ::testing::TestParamInfo<KillCase>& info) {
+  static const char* const by[] = {"Handle", "Target", "All", "TweenObject"};
+  return std::string(by[int(info.param.by)]) + (info.param.complete ? "Completing" : "Plain");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, KillTest,
     ::testing::Values(KillCase{KillBy::Handle, false}, KillCase{KillBy::Handle, true},
                       KillCase{KillBy::Target, false}, KillCase{KillBy::Target, true},
                       KillCase{KillBy::All, false}, KillCase{KillBy::All, true},
-                      KillCase{KillBy::TweenObject, false}, KillCase{KillBy::TweenObject, true}));
+                      KillCase{KillBy::TweenObject, false}, KillCase{KillBy::TweenObject, true}),
+    KillCaseName);
 
 TEST_F(TweenManagerTest, CompletingBeforeTheFirstUpdateReadsTheStartThenLandsOnTheFinalValue) {
   float a = 2, b = 2;

@@ -1,0 +1,160 @@
+// Raycasts and sphere casts: every hit along the way, filtered by layer and trigger switch.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsImpl.h"
+
+namespace mp::detail {
+namespace {
+
+struct RawHit {
+  const btCollisionObject* object;
+  int child;  // compound child, or -1
+  float fraction;
+  btVector3 point;
+  btVector3 normal;
+};
+
+int ChildOf(const btCollisionWorld::LocalShapeInfo* info) {
+  return info ? info->m_triangleIndex : -1;  // a compound reports its child's index here
+}
+
+struct RayHits : btCollisionWorld::RayResultCallback {
+  bool triggers;
+  std::vector<RawHit> hits;
+  explicit RayHits(bool t) : triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    btVector3 n = normalInWorld
+                      ? r.m_hitNormalLocal
+                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hits.push_back({r.m_collisionObject, ChildOf(r.m_localShapeInfo), r.m_hitFraction, {}, n});
+    m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction;  // stays 1: keep looking
+  }
+};
+
+struct SweepHits : btCollisionWorld::ConvexResultCallback {
+  bool triggers;
+  std::vector<RawHit> hits;
+  explicit SweepHits(bool t) : triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    btVector3 n = normalInWorld
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hits.push_back({r.m_hitCollisionObject, ChildOf(r.m_localShapeInfo), r.m_hitFraction,
+                    r.m_hitPointLocal, n});
+    return m_closestHitFraction;
+  }
+};
+
+struct StartOverlaps : btCollisionWorld::ContactResultCallback {
+  bool triggers;
+  std::vector<ColliderState*> hits;
+  explicit StartOverlaps(bool t) : triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup);
+  }
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (point.getDistance() > 0) return 0;
+    // The probe has no collider; the other side's shape names its collider.
+    for (const btCollisionObjectWrapper* w : {w0, w1}) {
+      auto* s = static_cast<ColliderState*>(w->getCollisionShape()->getUserPointer());
+      if (s && std::find(hits.begin(), hits.end(), s) == hits.end()) hits.push_back(s);
+    }
+    return 0;
+  }
+};
+
+bool ValidDirection(vec3 d) {
+  return IsFinite(d) && glm::dot(d, d) > 1e-12f;
+}
+
+void SortByDistance(std::vector<RaycastHit>& hits) {
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance < b.distance;
+  });
+}
+
+}  // namespace
+
+bool PhysicsImpl::Reports(const ColliderState& s) const {
+  if (s.trigger && !owner.queriesHitTriggers) return false;
+  return IsOnDefaultRaycastLayers(s.collider->gameObject().layer);
+}
+
+RaycastHit PhysicsImpl::MakeHit(const ColliderState& s, vec3 point, vec3 normal,
+                                float distance) const {
+  RaycastHit hit;
+  hit.collider = s.collider;
+  hit.transform = s.body ? s.body->transform : s.transform;
+  hit.point = point;
+  float n = glm::length(normal);
+  hit.normal = n > 1e-6f ? normal / n : normal;
+  hit.distance = distance;
+  return hit;
+}
+
+std::vector<RaycastHit> PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, float length) {
+  RefreshFresh();
+  std::vector<RaycastHit> out;
+  if (!IsFinite(origin) || !ValidDirection(direction) || !(length > 0)) return out;
+  vec3 dir = glm::normalize(direction);
+  float reach = std::isfinite(length) ? length : PhysicsWorld::kSweepLength;
+  RayHits found(owner.queriesHitTriggers);
+  // Bullet's ray test already skips a convex shape the ray starts inside.
+  dynamics.rayTest(ToBt(origin), ToBt(origin + dir * reach), found);
+  for (const RawHit& h : found.hits) {
+    ColliderState* s = StateOf(h.object, h.child);
+    if (!s || !Reports(*s)) continue;
+    float distance = h.fraction * reach;
+    out.push_back(MakeHit(*s, origin + dir * distance, ToVec(h.normal), distance));
+  }
+  SortByDistance(out);
+  return out;
+}
+
+std::vector<RaycastHit> PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction) {
+  RefreshFresh();
+  std::vector<RaycastHit> out;
+  if (!IsFinite(origin) || !ValidDirection(direction) || !(radius >= 0) || !std::isfinite(radius))
+    return out;
+  vec3 dir = glm::normalize(direction);
+  const float reach = PhysicsWorld::kSweepLength;
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * reach));
+
+  // What the sphere already overlaps is hit at once (distance 0), as a sweep cannot say.
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(from);
+  StartOverlaps start(owner.queriesHitTriggers);
+  dynamics.contactTest(&probe, start);
+  for (ColliderState* s : start.hits)
+    if (Reports(*s)) out.push_back(MakeHit(*s, origin, -dir, 0));
+
+  SweepHits found(owner.queriesHitTriggers);
+  dynamics.convexSweepTest(&sphere, from, to, found);
+  for (const RawHit& h : found.hits) {
+    ColliderState* s = StateOf(h.object, h.child);
+    if (!s || !Reports(*s)) continue;
+    if (std::find(start.hits.begin(), start.hits.end(), s) != start.hits.end()) continue;
+    float distance = h.fraction * reach;
+    if (distance <= 0)
+      out.push_back(MakeHit(*s, origin, -dir, 0));
+    else
+      out.push_back(MakeHit(*s, ToVec(h.point), ToVec(h.normal), distance));
+  }
+  SortByDistance(out);
+  return out;
+}
+
+}  // namespace mp::detail

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsTestWorld.h"
+
+namespace mp::test {
+namespace {
+
+std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+  std::vector<std::string> out;
+  for (const RaycastHit& h : hits) out.push_back(h.collider->gameObject().name);
+  return out;
+}
+
+// Three unit boxes on the x axis at 3, 6 and 9, made in a scrambled order.
+struct Row {
+  PhysicsTestWorld w;
+  Row() {
+    w.Box("Far", vec3(9, 0, 0));
+    w.Box("Near", vec3(3, 0, 0));
+    w.Box("Middle", vec3(6, 0, 0));
+  }
+};
+
+TEST(Raycast, ReportsEveryColliderInDistanceOrder) {
+  Row r;
+  auto hits = r.w.physics().RaycastAll(vec3(0), vec3(1, 0, 0), 20);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Near", "Middle", "Far"}));
+  EXPECT_NEAR(hits[0].distance, 2.5f, 1e-3f);
+  EXPECT_NEAR(hits[1].distance, 5.5f, 1e-3f);
+  EXPECT_NEAR(hits[2].distance, 8.5f, 1e-3f);
+  EXPECT_NEAR(hits[1].point.x, 5.5f, 1e-3f);
+  EXPECT_NEAR(hits[1].normal.x, -1, 1e-4f);
+  EXPECT_EQ(hits[0].transform, &hits[0].collider->transform());
+}
+
+TEST(Raycast, LengthAndDirectionLimitWhatIsHit) {
+  Row r;
+  EXPECT_EQ(Names(r.w.physics().RaycastAll(vec3(0), vec3(2, 0, 0), 6)),
+            (std::vector<std::string>{"Near", "Middle"}));
+  EXPECT_TRUE(r.w.physics().RaycastAll(vec3(0), vec3(-1, 0, 0), 20).empty());
+  EXPECT_TRUE(r.w.physics().RaycastAll(vec3(0), vec3(0), 20).empty());
+  RaycastHit nearest;
+  ASSERT_TRUE(r.w.physics().Raycast(vec3(20, 0, 0), vec3(-1, 0, 0), 50, &nearest));
+  EXPECT_EQ(nearest.collider->gameObject().name, "Far");
+}
+
+TEST(Raycast, StartingInsideAColliderDoesNotReportIt) {
+  Row r;
+  r.w.Sphere("Ball", vec3(12, 0, 0));
+  EXPECT_EQ(Names(r.w.physics().RaycastAll(vec3(3, 0, 0), vec3(1, 0, 0), 20)),
+            (std::vector<std::string>{"Middle", "Far", "Ball"}));
+  EXPECT_TRUE(r.w.physics().RaycastAll(vec3(12, 0, 0), vec3(1, 0, 0), 20).empty());
+}
+
+TEST(Raycast, SkipsTheIgnoreRaycastLayer) {
+  Row r;
+  GameObject* middle = r.w.world().Find("Middle");
+  middle->layer = LayerFromName("IgnoreRaycast");
+  EXPECT_EQ(Names(r.w.physics().RaycastAll(vec3(0), vec3(1, 0, 0), 20)),
+            (std::vector<std::string>{"Near", "Far"}));
+  EXPECT_EQ(Names(r.w.physics().SphereCastAll(vec3(0), 0.2f, vec3(1, 0, 0))),
+            (std::vector<std::string>{"Near", "Far"}));
+}
+
+TEST(Raycast, ReportsTriggersOnlyWhenSwitchedOn) {
+  Row r;
+  r.w.world().Find("Middle")->GetComponent<Collider>()->isTrigger = true;
+  r.w.Steps(1);
+  PhysicsWorld& p = r.w.physics();
+  EXPECT_EQ(Names(p.RaycastAll(vec3(0), vec3(1, 0, 0), 20)),
+            (std::vector<std::string>{"Near", "Far"}));
+  EXPECT_EQ(Names(p.SphereCastAll(vec3(0), 0.2f, vec3(1, 0, 0))),
+            (std::vector<std::string>{"Near", "Far"}));
+  p.queriesHitTriggers = true;
+  EXPECT_EQ(Names(p.RaycastAll(vec3(0), vec3(1, 0, 0), 20)),
+            (std::vector<std::string>{"Near", "Middle", "Far"}));
+  EXPECT_EQ(Names(p.SphereCastAll(vec3(0), 0.2f, vec3(1, 0, 0))),
+            (std::vector<std::string>{"Near", "Middle", "Far"}));
+}
+
+TEST(Raycast, FindsAChildColliderWhereItsParentMovedIt) {
+  PhysicsTestWorld w;
+  GameObject& arm = w.Object("Arm", vec3(0));
+  w.Box("Hook", vec3(0, -2, 0), vec3(1), &arm.transform());
+  w.Steps(1);
+  arm.transform().SetPosition(vec3(10, 0, 0));
+  w.Steps(1);
+  EXPECT_TRUE(w.physics().RaycastAll(vec3(0, -2, -5), vec3(0, 0, 1), 10).empty());
+  EXPECT_EQ(Names(w.physics().RaycastAll(vec3(10, -2, -5), vec3(0, 0, 1), 10)),
+            std::vector<std::string>{"Hook"});
+}
+
+TEST(Raycast, FindsAChildColliderOfAMovingKinematicBody) {
+  PhysicsTestWorld w;
+  GameObject& magnet = w.Object("Magnet", vec3(0));
+  auto& plate = w.Box("Plate", vec3(0, -2, 0), vec3(1), &magnet.transform());
+  w.Body(magnet.transform(), 1, true);
+  w.Steps(1);
+  magnet.transform().SetPosition(vec3(10, 0, 0));
+  w.Steps(1);
+  auto hits = w.physics().RaycastAll(vec3(10, -2, -5), vec3(0, 0, 1), 10);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].collider, &plate);
+  EXPECT_EQ(hits[0].transform, &magnet.transform());  // the body's transform
+  EXPECT_TRUE(w.physics().RaycastAll(vec3(0, -2, -5), vec3(0, 0, 1), 10).empty());
+}
+
+TEST(Raycast, SeesChangedColliderFieldsAfterAStep) {
+  PhysicsTestWorld w;
+  auto& box = w.Box("Crate", vec3(0));
+  box.size = vec3(4, 1, 1);
+  box.center = vec3(0, 0, 0);
+  w.Steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(w.physics().Raycast(vec3(-5, 0, 0), vec3(1, 0, 0), 10, &hit));
+  EXPECT_NEAR(hit.distance, 3, 1e-3f);
+}
+
+TEST(SphereCast, ReportsCollidersAtAnyDistanceAlongItsWay) {
+  PhysicsTestWorld w;
+  w.Box("Near", vec3(0, 0, 10));
+  w.Sphere("Far", vec3(0.6f, 0, 500), 0.5f);  // off the axis, but within the sphere's reach
+  w.Box("Aside", vec3(5, 0, 200));
+  auto hits = w.physics().SphereCastAll(vec3(0), 0.5f, vec3(0, 0, 1));
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Near", "Far"}));
+  EXPECT_NEAR(hits[0].distance, 9, 1e-2f);
+  EXPECT_GT(hits[1].distance, 498);
+  EXPECT_LT(hits[1].distance, 500);
+}
+
+TEST(SphereCast, ReportsWhatItStartsInAtDistanceZero) {
+  PhysicsTestWorld w;
+  w.Box("Around", vec3(0), vec3(4));
+  w.Box("Ahead", vec3(0, 0, 10));
+  auto hits = w.physics().SphereCastAll(vec3(0), 0.5f, vec3(0, 0, 1));
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Around", "Ahead"}));
+  EXPECT_EQ(hits[0].distance, 0);
+  EXPECT_NEAR(hits[0].normal.z, -1, 1e-5f);
+}
+
+TEST(Layers, NamesAndNumbers) {
+  struct Case {
+    const char* name;
+    int layer;
+  };
+  for (const Case& c : {Case{"Default", 0}, Case{"IgnoreRaycast", 2}, Case{"UI", 5}}) {
+    EXPECT_EQ(LayerFromName(c.name), c.layer) << c.name;
+    EXPECT_EQ(LayerName(c.layer), c.name);
+  }
+  EXPECT_EQ(LayerFromName("Water"), -1);
+  EXPECT_EQ(LayerName(7), "");
+}
+
+}  // namespace
+}  // namespace mp::test
