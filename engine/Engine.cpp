@@ -5,6 +5,7 @@
 #include "engine/fx/FxSystem.h"
 #include "engine/fx/fx.h"
 #include "engine/physics/physics.h"
+#include "engine/render/Camera.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/store/Store.h"
 #include "engine/tween/TweenSystem.h"
@@ -46,6 +47,7 @@ Store& Settings() { return Engine::Current().store(); }
 
 void RegisterEngineTypes() {
   RegisterPhysicsTypes();
+  RegisterRenderTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
   RegisterFxTypes();

@@ -1,7 +1,23 @@
 #include "game/Register.h"
 
+#include "game/ads/ads.h"
+#include "game/crane/crane.h"
+#include "game/economy/economy.h"
+#include "game/flow/flow.h"
+#include "game/props/props.h"
+#include "game/shredder/shredder.h"
+#include "game/ui/hud.h"
+
 namespace mp::game {
 
-void RegisterGameTypes() {}
+void RegisterGameTypes() {
+  RegisterEconomyTypes();
+  RegisterCraneTypes();
+  RegisterShredderTypes();
+  RegisterPropsTypes();
+  RegisterFlowTypes();
+  RegisterAdsTypes();
+  RegisterHudTypes();
+}
 
 }  // namespace mp::game

@@ -1,0 +1,14 @@
+// The two ways the game writes amounts: money on the HUD ("$2.50K", "$999") and prices on
+// the upgrade buttons ("1.50K$", "62.5$"). Pure functions of a float; nothing is owned.
+#pragma once
+
+#include <string>
+
+namespace mp {
+
+// Above 1000: "$" + thousands with two decimals + "K"; otherwise "$" + the whole part.
+std::string MoneyText(float amount);
+// Above 1000: thousands with two decimals + "K$"; otherwise the shortest plain decimal + "$".
+std::string CostText(float cost);
+
+}  // namespace mp

@@ -1,0 +1,60 @@
+#include "game/flow/EventStruct.h"
+#include "game/flow/InvokeStruct.h"
+
+namespace mp {
+
+std::span<const char* const> EnumNames(InvokeTypeEnum) {
+  static constexpr const char* names[] = {"Enable",
+                                          "Disable",
+                                          "SetAnimationBool",
+                                          "SetAnimationInt",
+                                          "SetAnimationFloat",
+                                          "SetAnimationTrigger",
+                                          "ChangeText",
+                                          "Teleport",
+                                          "MoveToTarget",
+                                          "ChangeRotation",
+                                          "MoveWithWaypoints",
+                                          "Timer",
+                                          "Slider",
+                                          "Win",
+                                          "Lose",
+                                          "ScaleTo",
+                                          "StopSystem"};
+  return names;
+}
+
+std::span<const char* const> EnumNames(TriggerCondition) {
+  static constexpr const char* names[] = {"onWin", "onLose", "onEnd"};
+  return names;
+}
+
+std::span<const char* const> EnumNames(TriggerEvent) {
+  static constexpr const char* names[] = {"Enable", "Disable"};
+  return names;
+}
+
+void InvokeStruct::VisitFields(FieldVisitor& v) {
+  v("description", description);
+  v("invokeType", invokeType);
+  v("subject", subject);
+  v("invokeTimer", invokeTimer);
+  v("actionSpeed", actionSpeed);
+  v("destroyOnFinish", destroyOnFinish);
+  v("target", target);
+  v("dontLook", dontLook);
+  v("vec3Val", vec3Val);
+  v("animParameterName", animParameterName);
+  v("animBoolValue", animBoolValue);
+  v("animIntAndFloatValue", animIntAndFloatValue);
+  v("isIncrease", isIncrease);
+  v("startingValue", startingValue);
+  v("limit", limit);
+  v("sliderTargetValue", sliderTargetValue);
+  v("newTextValue", newTextValue);
+  v("waypoints", waypoints);
+  v("moveStyle", moveStyle);
+  v("isTriggered", isTriggered);
+}
+
+}  // namespace mp

@@ -1,0 +1,239 @@
+// scrGameManager: the hub of a level, one per level scene. It publishes itself as the static
+// `manager`, holds the level's tuning (editor fields) and running state, starts the level,
+// runs the frame step and the timeline, the play sequence and camera, the level end, the
+// interstitial pacing and the rewarded offers. It lives as long as its scene; the static
+// fields live as long as the process. Other components reach it through `manager`.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/core.h"
+#include "engine/fx/Animator.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/sequence/Sequence.h"
+#include "engine/ui/Text.h"
+#include "game/ads/RewardTypeEnum.h"
+#include "game/ads/TaskCompletion.h"
+#include "game/flow/EventStruct.h"
+#include "game/flow/InvokeStruct.h"
+
+namespace mp {
+
+class scrCanvasManager;
+class scrMagnet;
+class scrMagnetController;
+class scrMoneyPoolSystem;
+class soPrefabDatabase;
+class soUpgrade;
+
+class scrGameManager : public Behaviour {
+ public:
+  // --- static fields: one value per process, surviving level loads
+  inline static Ref<scrGameManager> manager;         // the current level's instance
+  inline static bool isGameStarted = false;          // set by the process's first level start
+  inline static Ref<AudioSource> backgroundSpeaker;  // the music; survives level loads
+  inline static float adTimer = 0;                   // seconds; advanced every frame
+  inline static int canceledAdCount = 0;
+  inline static int firstLevelAttemptCounter = 0;
+  inline static bool isHaveAdTimer = false;
+  inline static bool isHaveAdFrequency = false;
+  inline static bool RESET_INTERSTITIAL_INTERVAL = false;
+  inline static bool INTERSTITIALS_ACTIVE = false;
+  inline static bool RV_RESET_INT_QUEUE = false;
+  inline static bool isWatchedRW = false;
+  inline static float INTERSTITIAL_AD_TIME_INTERVAL = 0;  // seconds
+  inline static std::string INTERSTITIAL_AD_INTERVAL_DEPENDENCY;
+  inline static int INTERSTITIAL_AD_FREQUENCY_INTERVAL = 0;
+  inline static int INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT = 0;
+  // Back to the values of a fresh process (the host before its first level; tests).
+  static void ResetStaticState();
+
+  // --- level kind and special modes (editor)
+  bool isDebug = false;
+  bool isVideoMode = false;
+  bool isWreckingBall = false;
+  bool isForkLift = false;
+  bool isGoldCoinSpawnOn = false;
+  bool moneyExchange = false;
+  int startingMoney = 0;  // the money at level start in debug mode
+
+  // --- economy, gas and magnet tuning
+  float currentMoney = 0;             // from stored "Money" on the first frame
+  float gainedMoney = 0;              // money earned by scores since the level started
+  float gainingMoneyMultiplier = 10;  // editor
+  int gainingMoneyMultiplierBonus = 2;
+  float moneyMultiplier = 1;
+  float moneyTextSpawnRate = 0;  // editor
+  int moneyDropletLimit = 50;    // coins in the coin pool
+  Ref<scrMoneyPoolSystem> moneyPool;
+  float currentGas = 10;
+  float maxFuelLevel = 30;
+  float gasSpendingSpeed = 0.4f;  // gas per second of work
+  float power = 10;
+  float magnetScale = 1;
+  float sizeScale = 4;    // editor, 0..4
+  float LengthScale = 0;  // editor, 0..2
+  Ref<soUpgrade> currentAdReward;
+  Ref<soUpgrade> currentAdPermaReward;
+  RewardTypeEnum currentRewardType = RewardTypeEnum::Null;
+  SequenceHandle failAdCoroutine;
+  std::shared_ptr<TaskCompletion> remoteConfigTaskCompletion;
+
+  // --- level progress and flow
+  int currentLevelID = 0;  // build index, set on the first frame
+  int complatedLevelCount = 0;
+  float pointRequiredForLevel = 0;  // 95% of all junk points, set by the deferred start
+  float currentPoint = 0;
+  float currentGameTime = 0;  // seconds of frame time since the first frame
+  TriggerCondition currentCondition = TriggerCondition::onEnd;
+  bool isGameOver = false;
+  bool isInvokeSystemStopped = false;
+  bool shouldOpenLoading = false;
+  bool isPlayButtonWorking = false;
+  bool isUpgradeButtonBusy = false;
+  float handleUpgradeButtonDelay = 0.1f;  // seconds to the next shop refresh
+  std::vector<EventStruct> EventList;     // editor
+  std::vector<InvokeStruct> InvokeList;   // editor
+
+  // --- camera (world positions)
+  bool isCameraFollow = true;
+  vec3 cameraMinPos{0};
+  vec3 camMaxPosition{0};
+  vec3 camExtendedPosition{0};    // editor
+  vec3 camExtenedPositionArm{0};  // editor
+  vec3 firstPosition{0};
+
+  // --- shredder and drop (editor)
+  Ref<Transform> endPoint;
+  Ref<Transform> secondEndPoint;
+  Ref<Animator> shredderMachine;
+  float shredderSpeed = 1;
+  Ref<GameObject> shredderEffect;
+  float rigidbodyEndPower = 10;
+
+  // --- scene references and presentation
+  Ref<soPrefabDatabase> prefabDatabase;       // editor
+  Ref<scrMagnet> magnet;                      // editor
+  Ref<scrMagnetController> magnetController;  // editor
+  Ref<GameObject> moneyMultiplierDevice;      // editor
+  Ref<Text> moneyDisplayerDeviceText;         // editor
+  Ref<Transform> coinSpawnPoint;              // editor
+  Ref<Transform> waveEffect;                  // editor
+  vec3 magnetStartingScale{1};
+  vec3 waveEffectStartingScale{1};
+  Ref<ParticleSystem> pufEffectPowerUpgrade;
+  Ref<ParticleSystem> pufEffectLengthUpgrade;
+  Ref<AudioSource> shredderSpeaker;
+  Ref<AudioSource> magnetHoldSpeaker;
+  Ref<AudioSource> engineSpeaker;
+  Ref<AudioSource> uiSoundEffect;
+  bool isSoundOn = true;
+  bool isMusicOn = true;
+  vec3 upgradeImageOriginalScale{1.18f, 1.2f, 1};
+  vec3 upgradeImageSmallScale{1.062f, 1.08f, 1};
+  vec3 upgradeImageBigScale{1.298f, 1.32f, 1};
+  static constexpr const char* upgradeImageDisabledColourString = "#DEDEDE";
+  static constexpr const char* upgradeImageDefaultColourString = "#FFFFFF";
+
+  void VisitFields(FieldVisitor& v) override;
+
+  // --- engine hooks
+  void OnCreate() override;
+  void OnStart() override;   // the first frame
+  void OnUpdate() override;  // the frame step and the timeline
+  void OnQuit() override;
+
+  // --- start-up
+  bool ISGameOver() const { return isGameOver; }
+  void StartGame();
+  Sequence DelayedStart();
+
+  // --- timeline actions
+  void EnableDisableObject(GameObject* _subject, bool _val);
+  void AnimationSetBool(Animator* _anim, const std::string& _valName, bool _val);
+  void AnimationSetInt(Animator* _anim, const std::string& _valName, int _val);
+  void AnimationSetFloat(Animator* _anim, const std::string& _valName, float _val);
+  void AnimationTrigger(Animator* _anim, const std::string& _valName);
+  void ChangeString(Text* _text, const std::string& _val, float _actionSpeed);
+  Sequence ChangeStringEnumarator(Ref<Text> _text, std::string _val, float _actionSpeed);
+  void MoveToPosition(GameObject* _subject, vec3 _destination);
+  void ChangeRotation(GameObject* _subject, quat _rotation);
+
+  // --- play sequence and camera
+  void PlayButton();
+  void PlayButtonVideoMode();
+  void Trailer();
+  void CameraReturnFirstPos();
+  void SetupCamera(float _val);
+  void ExtentCameraForArm(float _val);
+  void ExtentCameraForHand(float _val);
+
+  // --- level end
+  void Win();
+  void Lose();
+  void LoseButton();
+  void DelayedGameOverScreen();
+  void DelayTapToRetry();
+  void Restart();
+  void TriggerEvents();
+
+  // --- ad pacing (bodies in game/ads)
+  SequenceHandle StartGameAsync();
+  void ShowInterstitialAd();
+  void OnInterstitialClose();
+  void OnInterstitialFail() {}
+  void OnVideoSuccess();
+  void OnVideoFail() {}
+  void OnVideoCancel() {}
+  void ShowForcedAdLoop() {}
+  void OnRemoteConfigLoadingSucceeded(const std::map<std::string, std::string>& remoteConfig);
+  void OnRemoteConfigLoadingFailed();
+  bool TryGetIntValue(const std::string& _key, int& _result);
+
+  // --- rewarded offers (bodies in game/ads)
+  void WatchFailAdButton();
+  Sequence FailAdCor(std::string _adName);
+  bool IsRewardedAdAvalible(const std::string& _adName);
+  void GetRewardedAdBonus();
+  void GetAdReward();
+  void GetAdPermaReward();
+
+  // --- economy operations called here (bodies in game/economy)
+  void HandleUpgradeButtons();
+  void FillTank();
+  void GetBonusLengthScale(float _val);
+
+  // --- audio operations called here (bodies in game/ui)
+  void SetupBackgroundMusic();
+  void PlayUISound();
+
+  // The level number M of the stored attempt and reward keys: the completed-level count
+  // for a level won before, else the build index.
+  int LevelNumber() const;
+
+ private:
+  void FirstFrameScene();
+  void FirstFrameProgress();
+  void CreateAudioSources();
+  void RestoreUpgrades();
+  void FixLevelGoal();
+  void ScanTimeline();
+  void RunAction(InvokeStruct& entry, size_t index);
+  bool NeedSubject(const InvokeStruct& entry, size_t index);
+  Animator* NeedAnimator(const InvokeStruct& entry, size_t index);
+  void Skip(const InvokeStruct& entry, size_t index, const char* why);
+  void StartPlay(bool showJoystickParent);
+  void PlaceCamera(vec3 from, vec3 to, float _val);
+  void StopEngineSound();
+  void HideJoystickAndStopCrane();
+  void EndLevelAsLost(bool delayScreen);
+
+  bool isLeavingForStoredLevel_ = false;  // creation asked for the stored level instead
+  float gameOverMoneyCounter_ = 0;        // the lose screen's counted money
+};
+
+}  // namespace mp

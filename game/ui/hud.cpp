@@ -1,0 +1,31 @@
+#include "game/ui/hud.h"
+
+#include "game/ui/scrCanvasManager.h"
+#include "game/ui/soPrefabDatabase.h"
+
+namespace mp {
+
+void RegisterHudTypes() {
+  using C = scrCanvasManager;
+  Types()
+      .Add<C>("scrCanvasManager")
+      .Operation("PlayButton", &C::PlayButton)
+      .Operation("Restart", &C::Restart)
+      .Operation("LoseButton", &C::LoseButton)
+      .Operation("OpenSettings", &C::OpenSettings)
+      .Operation("CloseSettings", &C::CloseSettings)
+      .Operation("OpenFuelAd", &C::OpenFuelAd)
+      .Operation("OpenMoneyAd", &C::OpenMoneyAd)
+      .Operation("WatchFailAdButton", &C::WatchFailAdButton)
+      .Operation("DisplayFull", &C::DisplayFull)
+      .Operation("ClearFullText", &C::ClearFullText)
+      .Operation("EnableLoading", &C::EnableLoading)
+      .Operation("DisableLoading", &C::DisableLoading)
+      .Operation("EnableLowGasWarning", &C::EnableLowGasWarning)
+      .Operation("DisableLowGasWarning", &C::DisableLowGasWarning)
+      .Operation("HideStartUI", &C::HideStartUI)
+      .Operation("ShowStartUI", &C::ShowStartUI);
+  Types().Add<soPrefabDatabase>("soPrefabDatabase");
+}
+
+}  // namespace mp
