@@ -43,16 +43,16 @@ void Animator::Record(std::string call) {
   calls_.push_back(std::move(call));
 }
 
-void Animator::Set(std::string_view name, Kind kind, float number, std::string call) {
+void Animator::Set(std::string_view name, Kind kind, double number, std::string call) {
   Record(std::move(call));
   auto it = params_.find(name);
   if (it == params_.end()) it = params_.emplace(std::string(name), Param{kind}).first;
   it->second = Param{kind, number};
 }
 
-float Animator::Get(std::string_view name, Kind kind) const {
+double Animator::Get(std::string_view name, Kind kind) const {
   auto it = params_.find(name);
-  return it != params_.end() && it->second.kind == kind ? it->second.number : 0.0f;
+  return it != params_.end() && it->second.kind == kind ? it->second.number : 0.0;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -63,7 +63,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-  Set(name, Kind::Int, float(value), fmt::format("SetInteger {} {}", name, value));
+  Set(name, Kind::Int, double(value), fmt::format("SetInteger {} {}", name, value));
 }
 int Animator::GetInteger(std::string_view name) const {
   return int(Get(name, Kind::Int));
@@ -73,7 +73,7 @@ void Animator::SetFloat(std::string_view name, float value) {
   Set(name, Kind::Float, value, fmt::format("SetFloat {} {}", name, value));
 }
 float Animator::GetFloat(std::string_view name) const {
-  return Get(name, Kind::Float);
+  return float(Get(name, Kind::Float));
 }
 
 void Animator::SetTrigger(std::string_view name) {

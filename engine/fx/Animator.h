@@ -71,10 +71,10 @@ class Animator final : public Component {
   enum class Kind { Bool, Int, Float, Trigger };
   struct Param {
     Kind kind;
-    float number = 0;  // bools and triggers as 0 / 1
+    double number = 0;  // bools and triggers as 0 / 1; a double holds every int exactly
   };
-  void Set(std::string_view name, Kind kind, float number, std::string call);
-  float Get(std::string_view name, Kind kind) const;
+  void Set(std::string_view name, Kind kind, double number, std::string call);
+  double Get(std::string_view name, Kind kind) const;
   void Record(std::string call);
   void Spin(AnimatorMotion& m, Transform& t, float dt);
   void Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<std::string>& used);

@@ -121,3 +121,16 @@ bool ParseEase(std::string_view name, EaseType& out) {
 }
 
 }  // namespace mp
+
+namespace mp {
+
+std::span<const char* const> EnumNames(EaseType) {
+  static const auto names = [] {
+    std::array<const char*, kEaseTypeCount> out{};
+    for (int i = 0; i < kEaseTypeCount; ++i) out[i] = EaseName(EaseType(i)).data();
+    return out;
+  }();
+  return names;
+}
+
+}  // namespace mp

@@ -3,6 +3,8 @@
 // Back and Elastic overshoot in between.
 #pragma once
 
+#include <span>
+
 #include <cstdint>
 #include <string_view>
 
@@ -33,5 +35,7 @@ float Ease(EaseType type, float t);
 std::string_view EaseName(EaseType type);
 // Parses an ease name as written by EaseName; false when it names no ease.
 bool ParseEase(std::string_view name, EaseType& out);
+// The names of every ease in order, so EaseType fields can go through the field visitor.
+std::span<const char* const> EnumNames(EaseType);
 
 }  // namespace mp

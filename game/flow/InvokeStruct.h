@@ -9,7 +9,7 @@
 
 #include "engine/core/core.h"
 #include "engine/tween/Ease.h"
-#include "game/flow/EaseNames.h"
+#include "engine/tween/Ease.h"
 
 namespace mp {
 

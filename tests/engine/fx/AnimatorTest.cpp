@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/fx/fx.h"
 #include "support/TestWorld.h"
 
@@ -46,6 +48,7 @@ TEST(FxAnimator, ParametersReadBackByKindAndDefaultOtherwise) {
   EXPECT_FALSE(a.GetBool("Open"));
   EXPECT_EQ(a.GetInteger("Level"), -7);
   EXPECT_FALSE(a.GetTrigger("Win"));
+
   // A later set of another kind replaces the parameter.
   a.SetFloat("Level", 2.5f);
   EXPECT_FLOAT_EQ(a.GetFloat("Level"), 2.5f);
@@ -56,6 +59,15 @@ TEST(FxAnimator, ParametersReadBackByKindAndDefaultOtherwise) {
       "SetBool Open false", "SetInteger Level -7", "ResetTrigger Win",   "SetFloat Level 2.5"};
   EXPECT_EQ(a.calls(), expected);
   EXPECT_EQ(a.callCount, 8);
+}
+
+TEST(FxAnimator, IntsKeepValuesBeyondWhatAFloatHolds) {
+  FxWorld w;
+  auto& a = w.tw.world().CreateObject("Counter").AddComponent<Animator>();
+  for (int big : {16777217, INT_MAX, INT_MIN}) {
+    a.SetInteger("Big", big);
+    EXPECT_EQ(a.GetInteger("Big"), big);
+  }
 }
 
 TEST(FxAnimator, TriggersStaySetUntilAMotionUsesThem) {
