@@ -6,9 +6,11 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "app/Author.h"
 #include "app/Check.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
+#include "app/Window.h"
 #include "app/StoreTool.h"
 #include "engine/Engine.h"
 #include "game/Register.h"
@@ -31,12 +33,17 @@ std::string CheckSize(const std::string& text) {
   return "";
 }
 
-int Play(RunOptions options) {
-  // Until the window exists, play shows what the game does in its first seconds.
-  options.seconds = 3;
-  options.frames = -1;
-  options.banner = "play: the window is not built yet; running 3 seconds headless instead";
-  return RunHeadless(options);
+int Play(const RunOptions& options, const std::string& size) {
+  WindowOptions window;
+  window.level = options.level;
+  window.storePath = options.storePath;
+  window.assetsDir = options.assetsDir;
+  window.seed = options.seed;
+  window.frames = options.frames;
+  size_t x = size.find('x');
+  window.width = std::stoi(size.substr(0, x));
+  window.height = std::stoi(size.substr(x + 1));
+  return RunWindow(window);
 }
 
 }  // namespace
@@ -57,6 +64,7 @@ int Main(int argc, char** argv) {
   playCmd->add_option("--store", play.storePath, "settings store file (default: the user's)");
   playCmd->add_option("--size", size, "window size in pixels, WxH")->check(CheckSize);
   playCmd->add_option("--assets", play.assetsDir, "assets folder");
+  playCmd->add_option("--frames", play.frames, "quit after this many frames (scripted runs)");
 
   RunOptions run;
   bool autoplay = false;
@@ -77,7 +85,7 @@ int Main(int argc, char** argv) {
   runCmd->add_option("--input", run.inputScript, "input script (JSON list of events)");
   runCmd->add_flag("--autoplay", autoplay, "let the game play itself (not built yet)");
   runCmd->add_option("--dump", run.probes, "print PROBE = VALUE at the end (Type.field)");
-  runCmd->add_option("--screenshot", screenshot, "save the last frame as PNG (not built yet)");
+  runCmd->add_option("--screenshot", screenshot, "save the last frame as PNG (rendered offscreen)");
   runCmd->add_option("--assets", run.assetsDir, "assets folder");
 
   std::string checkDir;
@@ -100,6 +108,14 @@ int Main(int argc, char** argv) {
   CLI::App* resetCmd = storeCmd->add_subcommand("reset", "delete every key");
   for (CLI::App* sub : {dumpCmd, getCmd, setCmd, resetCmd}) sub->fallthrough();
 
+  CreateCubesArgs cubes;
+  CLI::App* authorCmd = app.add_subcommand("author", "edit scene files for level authors");
+  authorCmd->require_subcommand(1);
+  CLI::App* cubesCmd = authorCmd->add_subcommand("create-cubes", "run CreateCubes into the scene");
+  cubesCmd->add_option("--scene", cubes.scene, "scene file to edit")->required();
+  cubesCmd->add_option("--object", cubes.object, "path of the scrCubeLevelCreator's object")->required();
+  cubesCmd->add_option("--assets", cubes.assetsDir, "assets folder for template: references");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -108,10 +124,10 @@ int Main(int argc, char** argv) {
 
   if (runCmd->parsed()) {
     if (autoplay) fmt::print(stderr, "run: --autoplay is not built yet; ignored\n");
-    if (!screenshot.empty())
-      fmt::print(stderr, "run: --screenshot needs the window, which is not built yet; ignored\n");
+    run.screenshot = screenshot;
     return RunHeadless(run);
   }
+  if (cubesCmd->parsed()) return RunCreateCubes(cubes);
   if (checkCmd->parsed()) return RunCheck(checkDir.empty() ? DefaultAssetsDir() : checkDir);
   if (storeCmd->parsed()) {
     store.action = dumpCmd->parsed()  ? "dump"
@@ -120,7 +136,7 @@ int Main(int argc, char** argv) {
                                       : "reset";
     return RunStoreTool(store);
   }
-  return Play(play);
+  return Play(play, size);
 }
 
 }  // namespace mp::app

@@ -11,6 +11,7 @@
 
 #include "app/InputScript.h"
 #include "engine/Engine.h"
+#include "engine/render/Screenshot.h"
 #include "engine/data/data.h"
 #include "engine/store/Store.h"
 #include "engine/ui/EventSystem.h"
@@ -103,12 +104,17 @@ int RunHeadless(const RunOptions& options) {
     UiEvents(world).ProcessInput(world.input);
     world.Frame(float(options.dt));
   }
+  int code = 0;
+  if (!options.screenshot.empty() &&
+      !RenderScreenshot(world, 540, 960, options.screenshot, assetsDir)) {
+    fmt::print(stderr, "run: could not write the screenshot {}\n", options.screenshot);
+    code = 1;
+  }
   world.Quit();
   if (!player.finished())
     fmt::print(stderr, "run: {} input events come after the last frame and were not applied\n",
                player.pending());
 
-  int code = 0;
   for (const std::string& probe : options.probes) {
     std::string error;
     if (auto value = ReadProbe(world, probe, error)) {

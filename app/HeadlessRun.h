@@ -19,7 +19,8 @@ struct RunOptions {
   uint32_t seed = 12345;    // the random generator's seed
   std::string inputScript;  // path of a JSON input script, or empty
   std::vector<std::string> probes;
-  std::string banner;  // a first stdout line (play's note), or empty
+  std::string banner;      // a first stdout line, or empty
+  std::string screenshot;  // PNG of the last frame, rendered offscreen; empty for none
 };
 
 // Frames run when neither frames nor seconds are given.

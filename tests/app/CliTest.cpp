@@ -150,7 +150,7 @@ TEST_F(Cli, RunRefusesBadOptionsAndReportsMissingProbes) {
                       Path("shot.png"), "--store", ":memory:"});
   EXPECT_EQ(later.code, 0) << later.err;
   EXPECT_THAT(later.err, HasSubstr("--autoplay is not built yet"));
-  EXPECT_THAT(later.err, HasSubstr("--screenshot needs the window"));
+  EXPECT_EQ(Read(Path("shot.png")).substr(0, 4), "\x89PNG") << later.err;
 }
 
 TEST_F(Cli, RunStopsWithExitCodeOneWhenTheFirstSceneIsRefused) {
@@ -175,11 +175,14 @@ TEST_F(Cli, TheAssetsFolderComesFromTheEnvironmentWhenNotGiven) {
   EXPECT_THAT(Read(Path("env.txt")), HasSubstr("demo: from env"));
 }
 
-TEST_F(Cli, PlayRunsHeadlessForNowAndSaysSo) {
-  Result r = Run({"play", "--assets", kAssets, "--store", ":memory:", "--size", "540x960"});
+TEST_F(Cli, PlayOpensTheWindowAndPlaysTheLevel) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);  // no display needed
+  Result r = Run({"play", "--assets", kAssets, "--store", ":memory:", "--size", "270x480",
+                  "--frames", "30"});
+  unsetenv("SDL_VIDEODRIVER");
+  if (r.code == 1 && r.err.find("window") != std::string::npos)
+    GTEST_SKIP() << "no GL context here: " << r.err;
   ASSERT_EQ(r.code, 0) << r.err;
-  ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines[0], "play: the window is not built yet; running 3 seconds headless instead");
   EXPECT_THAT(r.lines, ::testing::Contains("demo: the lead spinner turns"));
   EXPECT_EQ(Run({"play", "--size", "big"}).code, 2);
 }

@@ -1,0 +1,281 @@
+#include "app/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/HeadlessRun.h"
+#include "app/InputScript.h"
+#include "app/Overlay.h"
+#include "engine/Engine.h"
+#include "engine/core/core.h"
+#include "engine/data/data.h"
+#include "engine/render/GlWindow.h"
+#include "engine/render/HostInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/store/Store.h"
+
+namespace mp::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void PrintLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The engine's key code of an SDL key, or -1 for keys the game does not read.
+int KeyCode(SDL_Keycode k) {
+  if (k >= 'a' && k <= 'z') return int(k);
+  if (k >= '0' && k <= '9') return int(k);
+  switch (k) {
+    case SDLK_SPACE:
+      return int(Key::Space);
+    case SDLK_ESCAPE:
+      return int(Key::Escape);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return int(Key::Return);
+    case SDLK_LEFT:
+      return int(Key::Left);
+    case SDLK_RIGHT:
+      return int(Key::Right);
+    case SDLK_UP:
+      return int(Key::Up);
+    case SDLK_DOWN:
+      return int(Key::Down);
+    case SDLK_F1:
+      return int(Key::F1);
+    default:
+      return -1;
+  }
+}
+
+std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    fmt::print(stderr, "play: input script {}: cannot read the file\n", path);
+    return std::nullopt;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto events = ParseInputScript(text, error);
+  if (!events) fmt::print(stderr, "play: input script {}: {}\n", path, error);
+  return events;
+}
+
+class Host {
+ public:
+  Host(const WindowOptions& o, Engine& engine, render::GlWindow& window, render::Renderer& renderer,
+       InputPlayer& player)
+      : o_(o),
+        world_(engine.world()),
+        window_(window),
+        renderer_(renderer),
+        player_(player),
+        input_(world_) {}
+
+  int Run() {
+    overlay_ = Overlay::Create(window_.sdl(), window_.glContext());
+    if (overlay_ && o_.overlay) overlay_->Toggle();
+    last_ = Clock::now();
+    for (int frame = 0; running_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
+      Clock::time_point start = Clock::now();
+      float dt = std::chrono::duration<float>(start - last_).count() - float(loadSeconds_);
+      dt = std::clamp(dt, 0.0f, 1.0f);
+      last_ = start;
+      loadSeconds_ = 0;
+
+      input_.BeginFrame();
+      PumpEvents();
+      if (!running_) break;
+      player_.BeginFrame(world_, frame);
+      vec2 screen(window_.drawableWidth(), window_.drawableHeight());
+      input_.EndFrame(screen);
+      world_.Frame(frame == 0 ? 1.0f / 60 : dt);
+
+      renderer_.Render(world_, int(screen.x), int(screen.y), dt);
+      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt);
+      bool last = o_.frames >= 0 && frame + 1 == o_.frames;
+      if (last && !o_.screenshot.empty()) SaveScreenshot(int(screen.x), int(screen.y));
+      window_.Swap();
+      Cap(start);
+    }
+    world_.Quit();
+    return 0;
+  }
+
+  // Called by the scene builder: keeps the window answering while a level loads.
+  void DuringLoad(const std::function<bool()>& build, bool& ok) {
+    Clock::time_point t0 = Clock::now();
+    SDL_PumpEvents();
+    ok = build();
+    SDL_PumpEvents();
+    loadSeconds_ += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+
+ private:
+  void PumpEvents() {
+    SDL_Event e;
+    float sx = float(window_.drawableWidth()) / std::max(window_.windowWidth(), 1);
+    float sy = float(window_.drawableHeight()) / std::max(window_.windowHeight(), 1);
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) {
+        running_ = false;
+        continue;
+      }
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat && overlay_) {
+        overlay_->Toggle();
+        continue;
+      }
+      if (overlay_ && overlay_->visible() && overlay_->ProcessEvent(e)) continue;
+      switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
+          int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                  : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                  : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                         : -1;
+          if (b >= 0)
+            input_.MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                               vec2(e.button.x * sx, e.button.y * sy));
+          break;
+        }
+        case SDL_MOUSEMOTION:
+          if (e.motion.which != SDL_TOUCH_MOUSEID)
+            input_.MouseMove(vec2(e.motion.x * sx, e.motion.y * sy));
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          vec2 p(e.tfinger.x * window_.drawableWidth(), e.tfinger.y * window_.drawableHeight());
+          if (e.type == SDL_FINGERDOWN)
+            input_.FingerDown(e.tfinger.fingerId, p);
+          else if (e.type == SDL_FINGERMOTION)
+            input_.FingerMove(e.tfinger.fingerId, p);
+          else
+            input_.FingerUp(e.tfinger.fingerId, p);
+          break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          if (e.key.repeat) break;
+          int code = KeyCode(e.key.keysym.sym);
+          if (code >= 0) input_.Key(code, e.type == SDL_KEYDOWN);
+          break;
+        }
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.ReleaseAll();
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // Sleeps out the rest of the frame: the World's target rate, or 60 when it sets none.
+  void Cap(Clock::time_point start) {
+    int rate = world_.time.targetFrameRate > 0 ? world_.time.targetFrameRate : 60;
+    Clock::time_point due = start + std::chrono::microseconds(1000000 / rate);
+    auto left = due - Clock::now();
+    if (left > std::chrono::milliseconds(1))
+      std::this_thread::sleep_for(left - std::chrono::milliseconds(1));
+    while (Clock::now() < due) std::this_thread::yield();
+  }
+
+  void SaveScreenshot(int w, int h) {
+    PixelImage img{w, h, render::ReadPixels(w, h)};
+    if (!WritePng(img, o_.screenshot))
+      world_.log.Write("screenshot: cannot write " + o_.screenshot);
+  }
+
+  const WindowOptions& o_;
+  World& world_;
+  render::GlWindow& window_;
+  render::Renderer& renderer_;
+  InputPlayer& player_;
+  HostInput input_;
+  std::unique_ptr<Overlay> overlay_;
+  Clock::time_point last_;
+  double loadSeconds_ = 0;
+  bool running_ = true;
+};
+
+}  // namespace
+
+int RunWindow(const WindowOptions& o) {
+  if (o.width <= 0 || o.height <= 0 || o.width > 8192 || o.height > 8192) {
+    fmt::print(stderr, "play: window size {}x{} is out of range\n", o.width, o.height);
+    return 2;
+  }
+  std::vector<InputEvent> events;
+  if (!o.inputScript.empty()) {
+    auto loaded = LoadScript(o.inputScript);
+    if (!loaded) return 2;
+    events = std::move(*loaded);
+  }
+  std::string storePath = o.storePath.empty() ? Store::DefaultPath() : o.storePath;
+  if (storePath.empty()) storePath = ":memory:";
+  std::string assetsDir = o.assetsDir.empty() ? DefaultAssetsDir() : o.assetsDir;
+
+  Engine engine(EngineOptions{assetsDir, storePath, o.seed});
+  World& world = engine.world();
+  for (const std::string& line : world.log.lines()) PrintLine(line);
+  world.log.sink = PrintLine;
+
+  render::WindowSettings ws;
+  ws.title = "Magpile";
+  ws.width = o.width;
+  ws.height = o.height;
+  ws.headless = o.headless;
+  std::string error;
+  auto window = render::GlWindow::Open(ws, error);
+  if (!window) {
+    fmt::print(stderr, "play: {}\n", error);
+    return 1;
+  }
+  render::RendererOptions ro;
+  ro.assetsDir = assetsDir;
+  ro.pipelinedShadows = true;
+  ro.log = [&world](const std::string& line) { world.log.Write(line); };
+  auto renderer = render::Renderer::Create(ro, error);
+  if (!renderer) {
+    fmt::print(stderr, "play: the renderer cannot start: {}\n", error);
+    return 1;
+  }
+
+  Assets().SetRoot(assetsDir);
+  if (!InstallSceneBuilder(world)) return 1;
+  if (o.level < 0 || o.level >= world.sceneCount()) {
+    fmt::print(stderr, "play: no level {}: the build lists {} scenes\n", o.level,
+               world.sceneCount());
+    return 2;
+  }
+  InputPlayer player(std::move(events));
+  Host host(o, engine, *window, *renderer, player);
+  // Scene loads go through the host, which keeps the window answering meanwhile.
+  auto build = world.sceneBuilder;
+  world.sceneBuilder = [&host, build](World& w, const SceneInfo& scene) {
+    bool ok = false;
+    host.DuringLoad([&] { return build(w, scene); }, ok);
+    return ok;
+  };
+  if (!world.LoadSceneNow(o.level)) return 1;
+  int code = host.Run();
+  world.sceneBuilder = build;
+  return code;
+}
+
+}  // namespace mp::app

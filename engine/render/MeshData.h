@@ -1,0 +1,37 @@
+// Built-in mesh geometry, made on the CPU once per kind and uploaded by the renderer.
+// Sizes (metres, object space, centred on the origin): box 1 x 1 x 1; sphere diameter 1;
+// cylinder and capsule diameter 1, height 2 along Y; plane 10 x 10 in XZ facing +Y;
+// quad 1 x 1 in XY facing -Z; torus (tyre) 1 across, tube 0.4 thick, its hole along Y.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace mp::render {
+
+enum class MeshShape { Box, Sphere, Cylinder, Capsule, Plane, Quad, Torus };
+inline constexpr int kMeshShapeCount = 7;
+
+struct Vertex {
+  vec3 position;
+  vec3 normal;
+  vec2 uv;
+};
+
+// Triangles wind so that cross(b - a, c - a) points out of the surface.
+struct MeshData {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  vec3 boundsMin{0};
+  vec3 boundsMax{0};
+  float radius = 0;  // of the bounding sphere around the origin
+};
+
+// `coarse`: fewer segments on round shapes, for the shadow map.
+MeshData BuildMesh(MeshShape shape, bool coarse = false);
+std::string_view MeshShapeName(MeshShape shape);
+
+}  // namespace mp::render

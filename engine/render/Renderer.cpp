@@ -1,0 +1,405 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/fx/FxSystem.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Light.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace mp::render {
+
+struct Renderer::CachedText {
+  std::string text;
+  float size = 0;
+  TextAlignment alignment{};
+  vec4 color{0};
+  vec2 rectSize{0};
+  TextBlock block;
+  int seen = 0;
+};
+
+namespace {
+
+constexpr float kPressedTint = 0.78f;  // a pressed button's colour multiplier
+constexpr int kMaxParticles = 500;     // per burst
+
+MeshShape ShapeOf(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Box:
+      return MeshShape::Box;
+    case MeshKind::Sphere:
+      return MeshShape::Sphere;
+    case MeshKind::Cylinder:
+      return MeshShape::Cylinder;
+    case MeshKind::Capsule:
+      return MeshShape::Capsule;
+    case MeshKind::Plane:
+      return MeshShape::Plane;
+    case MeshKind::Quad:
+      return MeshShape::Quad;
+    case MeshKind::Torus:
+      return MeshShape::Torus;
+  }
+  return MeshShape::Box;
+}
+
+// A small hash to [0, 1): particles of one burst are the same every frame.
+float Hash01(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return float(x & 0xFFFFFF) / float(0x1000000);
+}
+
+void AddBurst(const ParticleSystem& p, std::vector<Billboard>& out) {
+  const float t = p.time(), life = std::max(p.duration, 1e-3f);
+  const float u = std::clamp(t / life, 0.0f, 1.0f);
+  const vec3 origin = p.transform().position();
+  const int n = std::clamp(p.burstCount, 0, kMaxParticles);
+  const uint32_t seed = p.handle().index * 7919u + uint32_t(p.playCount) * 104729u;
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = seed + uint32_t(i) * 3u;
+    float yaw = Hash01(s) * 6.2831853f, up = 0.3f + 0.7f * Hash01(s + 1);
+    float speed = 1.5f + 2.0f * Hash01(s + 2);
+    vec3 dir = glm::normalize(vec3(std::cos(yaw) * (1 - up), up, std::sin(yaw) * (1 - up)));
+    vec3 pos = origin + dir * speed * t + vec3(0, -4.9f, 0) * t * t;
+    out.push_back({pos, 0.18f * (1 - 0.6f * u), vec4(vec3(p.color), p.color.a * (1 - u))});
+  }
+}
+
+// Depth-first over active objects, parents before children.
+template <class F>
+void WalkActive(Transform& t, F&& f) {
+  GameObject& g = t.gameObject();
+  if (!g.activeSelf()) return;
+  f(g);
+  for (Transform* c : t.children()) WalkActive(*c, f);
+}
+
+std::vector<unsigned char> CirclePixels(int size) {
+  std::vector<unsigned char> px(size_t(size) * size * 4, 255);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float d = glm::length(vec2(x + 0.5f, y + 0.5f) - vec2(size / 2.0f)) / (size / 2.0f);
+      px[(size_t(y) * size + x) * 4 + 3] =
+          static_cast<unsigned char>(std::clamp((1 - d) * size / 2.0f, 0.0f, 1.0f) * 255);
+    }
+  return px;
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->options_ = options;
+  std::string textures = options.assetsDir.empty() ? "" : options.assetsDir + "/textures";
+  r->textures_ = std::make_unique<TextureCache>(std::vector<std::string>{textures}, options.log);
+  r->scene_ = std::make_unique<SceneRenderer>();
+  if (!r->scene_->Init(options.shadowMapSize, error)) return nullptr;
+  r->scene_->pipelinedShadows = options.pipelinedShadows;
+  r->quads_ = std::make_unique<QuadBatch>();
+  if (!r->quads_->Init(r->textures_->white().id, error)) return nullptr;
+  auto circle = CirclePixels(64);
+  r->circleTexture_ = r->textures_->Put("builtin:circle", 64, 64, circle.data()).id;
+
+  std::string gl = GlErrorText();
+  if (!gl.empty()) {
+    error = "setting up the renderer: " + gl;
+    return nullptr;
+  }
+  return r;
+}
+
+bool Renderer::EnsureFont() {
+  if (fontTried_) return font_ != nullptr;
+  fontTried_ = true;
+  std::string error;
+  if (options_.assetsDir.empty())
+    error = "font: no assets folder";
+  else
+    font_ =
+        FontAtlas::Shared(options_.assetsDir + "/" + options_.font, options_.fontBakeSize, error);
+  if (!font_) {
+    if (options_.log) options_.log(error + "; text is not drawn");
+    return false;
+  }
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Rows go up top first, so an atlas v grows downward like the glyph boxes.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED,
+               GL_UNSIGNED_BYTE, font_->pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
+void Renderer::GatherScene(World& world, vec2 screen, SceneFrame& frame) {
+  Camera* camera = Camera::Main(world);
+  if (!camera)
+    for (Camera* c : world.FindObjectsOfType<Camera>())
+      if (c->isActiveAndEnabled()) {
+        camera = c;
+        break;
+      }
+  if (camera) {
+    frame.view.view = camera->ViewMatrix();
+    frame.view.projection = camera->ProjectionMatrix(screen.x / std::max(screen.y, 1.0f));
+    frame.view.position = camera->transform().position();
+    frame.view.clearColor = camera->backgroundColor;
+    frame.view.nearPlane = camera->nearClipPlane;
+    frame.view.farPlane = camera->farClipPlane;
+  } else {
+    // Nothing looks at the scene: a black screen under the interface.
+    frame.view.projection = glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 2.0f);
+    frame.view.view = glm::translate(glm::mat4(1), vec3(0, 0, 1e6f));
+  }
+  frame.light = LightSetup{};
+  for (Light* l : world.FindObjectsOfType<Light>()) {
+    if (!l->isActiveAndEnabled()) continue;
+    frame.light.direction = l->transform().forward();
+    frame.light.color = vec3(l->color) * l->intensity;
+    frame.light.ambient = vec3(l->ambientColor);
+    frame.light.shadows = l->shadows;
+    frame.light.shadowStrength = std::clamp(l->shadowStrength, 0.0f, 1.0f);
+    frame.light.shadowDistance = l->shadowDistance;
+    break;
+  }
+  if (!camera) return;
+  for (Transform* root : world.roots())
+    WalkActive(*root, [&](GameObject& g) {
+      for (auto& c : g.components()) {
+        if (c->isDestroyed() || !c->enabled()) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+          MeshInstance m;
+          m.shape = ShapeOf(mr->mesh);
+          m.model = g.transform().localToWorld();
+          m.color = mr->material.color;
+          if (!mr->material.texture.empty()) {
+            // A missing texture draws as plain colour (the cache logged it once).
+            unsigned id = textures_->Get(mr->material.texture).id;
+            if (id != textures_->white().id) m.texture = id;
+            m.uvTransform = vec4(1, 1, mr->material.GetTextureOffset("_BaseMap"));
+          }
+          frame.meshes.push_back(m);
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) {
+          if (ps->isPlaying()) AddBurst(*ps, frame.billboards);
+        }
+      }
+    });
+}
+
+// ------------------------------------------------------------------ interface
+
+struct Renderer::Interface {
+  Renderer& r;
+  World& world;
+  vec2 screen;
+  float fontScale = 1;            // screen pixels per reference pixel of the canvas being drawn
+  GameObject* pressed = nullptr;  // the button held down now
+  const Canvas* canvas = nullptr;
+
+  void Walk(GameObject& g, vec2 offset, const Slider* slider) {
+    if (!g.activeSelf()) return;
+    if (auto* c = g.GetComponent<Canvas>(); c && c != canvas) return;  // drawn on its own
+    auto* rt = g.GetComponent<RectTransform>();
+    Rect rect;
+    if (rt)
+      rect = rt->ScreenRect(screen);
+    else if (&g == &canvas->gameObject())
+      rect = Rect{vec2(0), canvas->Size(screen) * canvas->ScaleFactor(screen)};
+    rect.min += offset;
+    bool hasRect = rt || &g == &canvas->gameObject();
+
+    if (auto* s = g.GetComponent<Slider>(); s && s->isActiveAndEnabled()) slider = s;
+    if (hasRect) DrawControls(g, rect, slider);
+
+    vec2 handleOffset(0);
+    auto* joystick = g.GetComponent<Joystick>();
+    if (joystick && joystick->isActiveAndEnabled() && hasRect) {
+      handleOffset = joystick->input() * rect.size * 0.5f * joystick->handleRange * vec2(1, -1);
+      if (!g.transform().Find("Handle") && !g.GetComponent<Image>())
+        DefaultJoystick(rect, handleOffset);
+    }
+    for (Transform* child : g.transform().children()) {
+      bool isHandle = joystick && child->gameObject().name == "Handle";
+      Walk(child->gameObject(), offset + (isHandle ? handleOffset : vec2(0)), slider);
+    }
+  }
+
+  void DrawControls(GameObject& g, const Rect& rect, const Slider* slider) {
+    auto* image = g.GetComponent<Image>();
+    auto* button = g.GetComponent<Button>();
+    vec4 tint(1);
+    if (button && button->enabled()) {
+      if (!button->interactable)
+        tint = vec4(kPressedTint, kPressedTint, kPressedTint, 0.5f);
+      else if (pressed == &g)
+        tint = vec4(kPressedTint, kPressedTint, kPressedTint, 1);
+    }
+    if (image && image->enabled()) {
+      float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+      if (slider && g.name == "Fill") fill *= slider->fillFraction();
+      DrawImage(*image, rect, fill, tint);
+    }
+    auto* ownSlider = g.GetComponent<Slider>();
+    if (ownSlider && ownSlider == slider && !g.transform().Find("Fill Area/Fill") &&
+        !g.transform().Find("Fill"))
+      DefaultSliderFill(*ownSlider, rect, image != nullptr);
+    if (auto* text = g.GetComponent<Text>(); text && text->enabled()) DrawText(*text, rect);
+  }
+
+  void DrawImage(const Image& image, const Rect& rect, float fill, vec4 tint) {
+    if (fill <= 0) return;
+    const TextureInfo& tex = r.textures_->Get(image.sprite);
+    vec2 max = rect.max();
+    max.x = rect.min.x + rect.size.x * fill;
+    r.quads_->Rect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0});
+  }
+
+  void DefaultSliderFill(const Slider& s, const Rect& rect, bool hasTrack) {
+    unsigned white = r.textures_->white().id;
+    if (!hasTrack) r.quads_->Rect(rect.min, rect.max(), vec4(0, 0, 0, 0.35f), white);
+    vec2 max = rect.max();
+    max.x = rect.min.x + rect.size.x * s.fillFraction();
+    r.quads_->Rect(rect.min, max, vec4(1, 1, 1, 0.9f), white);
+  }
+
+  void DefaultJoystick(const Rect& rect, vec2 handleOffset) {
+    float d = std::min(rect.size.x, rect.size.y);
+    vec2 c = rect.center();
+    r.quads_->Rect(c - d / 2, c + d / 2, vec4(1, 1, 1, 0.25f), r.circleTexture_);
+    vec2 h = c + handleOffset;
+    r.quads_->Rect(h - d * 0.22f, h + d * 0.22f, vec4(1, 1, 1, 0.7f), r.circleTexture_);
+  }
+
+  void DrawText(const Text& text, const Rect& rect) {
+    if (text.text.empty() || !r.EnsureFont()) return;
+    float size = text.fontSize * fontScale;
+    auto& slot = r.texts_[text.handle().Key()];
+    if (!slot) slot = std::make_unique<CachedText>();
+    CachedText& c = *slot;
+    if (c.text != text.text || c.size != size || c.alignment != text.alignment ||
+        c.color != text.color || c.rectSize != rect.size) {
+      c.text = text.text;
+      c.size = size;
+      c.alignment = text.alignment;
+      c.color = text.color;
+      c.rectSize = rect.size;
+      c.block = LayoutText(*r.font_, text.Runs(), rect.size, StyleFor(text.alignment, size));
+    }
+    c.seen = r.frame_;
+    for (const PlacedGlyph& g : c.block.glyphs)
+      r.quads_->Rect(rect.min + g.min, rect.min + g.max, g.color, r.fontTexture_, g.uv0, g.uv1,
+                     true);
+    r.stats_.glyphs += int(c.block.glyphs.size());
+  }
+};
+
+void Renderer::DrawInterface(World& world, vec2 screen, const SceneFrame& frame, float realDt) {
+  Interface ui{*this, world, screen};
+  if (auto* events = world.GetSystem<EventSystem>(); events && world.input.GetMouseButton(0))
+    ui.pressed = events->selected();
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : world.FindObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled()) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+
+  const glm::mat4 viewProj = frame.view.projection * frame.view.view;
+  for (Canvas* c : canvases) {
+    if (!c->worldSpace) continue;
+    // Canvas units to world: centred on the object, x right, y up, in its plane.
+    vec2 size{c->referenceWidth, c->referenceHeight};
+    glm::mat4 toWorld = c->transform().localToWorld() *
+                        glm::translate(glm::mat4(1), vec3(-size.x / 2, size.y / 2, 0)) *
+                        glm::scale(glm::mat4(1), vec3(1, -1, 1));
+    quads_->Begin(viewProj * toWorld, true);
+    ui.canvas = c;
+    ui.fontScale = 1;
+    ui.Walk(c->gameObject(), vec2(0), nullptr);
+    quads_->End();
+  }
+  quads_->Begin(glm::ortho(0.0f, screen.x, screen.y, 0.0f, -1.0f, 1.0f));
+  for (Canvas* c : canvases) {
+    if (c->worldSpace) continue;
+    ui.canvas = c;
+    ui.fontScale = c->ScaleFactor(screen);
+    ui.Walk(c->gameObject(), vec2(0), nullptr);
+  }
+
+  if (auto* fx = world.GetSystem<FxSystem>()) {
+    // Vibration on the desktop: a short glow around the screen's edge.
+    int count = fx->vibration().count;
+    if (count > lastVibrations_) pulseLeft_ = 0.25f;
+    lastVibrations_ = count;
+    if (pulseLeft_ > 0) {
+      vec4 glow(1, 0.45f, 0.2f, 0.7f * pulseLeft_ / 0.25f);
+      float w = 14 * screen.x / 540;
+      unsigned white = textures_->white().id;
+      quads_->Rect({0, 0}, {screen.x, w}, glow, white);
+      quads_->Rect({0, screen.y - w}, screen, glow, white);
+      quads_->Rect({0, w}, {w, screen.y - w}, glow, white);
+      quads_->Rect({screen.x - w, w}, {screen.x, screen.y - w}, glow, white);
+      pulseLeft_ -= realDt;
+    }
+    const CursorInfo& cursor = fx->cursor();
+    if (!cursor.texture.empty()) {
+      const TextureInfo& tex = textures_->Get(cursor.texture);
+      vec2 at = world.input.pointer - cursor.hotspot;
+      quads_->Rect(at, at + vec2(tex.width, tex.height), vec4(1), tex.id);
+    }
+  }
+  quads_->End();
+}
+
+void Renderer::Render(World& world, int width, int height, float realDt) {
+  ++frame_;
+  stats_ = {};
+  quads_->ResetStats();
+  vec2 screen(std::max(width, 1), std::max(height, 1));
+  Camera::screenSize = screen;
+  SceneFrame frame;
+  GatherScene(world, screen, frame);
+  scene_->Draw(frame, width, height);
+  DrawInterface(world, screen, frame, realDt);
+  const SceneStats& s = scene_->stats();
+  stats_.meshInstances = s.instances;
+  stats_.culled = s.culled;
+  stats_.shadowInstances = s.shadowInstances;
+  stats_.sceneDrawCalls = s.drawCalls;
+  stats_.interfaceDrawCalls = quads_->drawCalls();
+  // Forget the layouts of labels that were not drawn for a while.
+  if (frame_ % 120 == 0)
+    std::erase_if(texts_, [&](const auto& kv) { return kv.second->seen < frame_ - 120; });
+}
+
+}  // namespace mp::render

@@ -1,0 +1,81 @@
+// Renderer: draws a World as the player sees it: the main camera's view of every active,
+// enabled MeshRenderer (lit, shadowed, instanced), particle bursts, world-space canvases
+// where their objects stand, then the screen-space canvases, the cursor image and the
+// on-screen vibration pulse. Needs a current GL ES 3 context; owns its GL objects, the
+// textures and the font atlas. Reads the World; never changes it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Math.h"
+
+namespace mp {
+class World;
+}
+
+namespace mp::render {
+
+class FontAtlas;
+class QuadBatch;
+class SceneRenderer;
+class TextureCache;
+struct SceneFrame;
+
+struct RendererOptions {
+  std::string assetsDir;          // textures from <assets>/textures, the font from <assets>/fonts
+  int shadowMapSize = 1024;       // texels on a side
+  bool pipelinedShadows = false;  // see SceneRenderer::pipelinedShadows (the window sets it)
+  float fontBakeSize = 36;        // pixels per em of the distance-field atlas
+  std::string font = "fonts/DejaVuSans.ttf";    // under assetsDir
+  std::function<void(const std::string&)> log;  // problems (missing textures, the font)
+};
+
+struct RenderStats {
+  int meshInstances = 0;  // drawn after culling
+  int culled = 0;
+  int shadowInstances = 0;
+  int sceneDrawCalls = 0;
+  int interfaceDrawCalls = 0;
+  int glyphs = 0;
+};
+
+class Renderer {
+ public:
+  // nullptr (and `error`) when the GL context cannot run the shaders.
+  static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string& error);
+  ~Renderer();
+
+  // Draws `world` into the bound framebuffer, `width` x `height` pixels. `realDt` (seconds)
+  // times the on-screen effects that run on wall-clock time (the vibration pulse).
+  void Render(World& world, int width, int height, float realDt = 1.0f / 60.0f);
+  const RenderStats& stats() const { return stats_; }
+  TextureCache& textures() { return *textures_; }
+
+ private:
+  Renderer() = default;
+  struct Interface;  // the canvas walk of one frame
+  void GatherScene(World& world, vec2 screen, SceneFrame& frame);
+  void DrawInterface(World& world, vec2 screen, const SceneFrame& frame, float realDt);
+  // Bakes the font on first use (only frames with text pay for it); false when it is missing.
+  bool EnsureFont();
+
+  RendererOptions options_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<QuadBatch> quads_;
+  std::shared_ptr<const FontAtlas> font_;
+  unsigned fontTexture_ = 0;
+  bool fontTried_ = false;
+  unsigned circleTexture_ = 0;
+  RenderStats stats_;
+  int lastVibrations_ = 0;
+  float pulseLeft_ = 0;  // seconds of the vibration pulse still to show
+  struct CachedText;
+  std::unordered_map<uint64_t, std::unique_ptr<CachedText>> texts_;
+  int frame_ = 0;
+};
+
+}  // namespace mp::render

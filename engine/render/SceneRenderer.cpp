@@ -1,0 +1,609 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <tuple>
+
+#include "engine/render/Gl.h"
+
+namespace mp::render {
+namespace {
+
+constexpr int kRecordFloats = 33;  // model 16, normal matrix 9, colour 4, texture transform 4
+
+// Lighting is worked out per vertex (one directional light: exact on flat faces, smooth
+// enough on round ones); fragments only fetch the texture and the shadow map. The software
+// renderer pays for every fragment instruction, so the untextured variant skips the fetch.
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iUv;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;    // base colour x ambient
+out vec3 vDirect;   // base colour x direct light, before shadowing
+out highp vec3 vShadow;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+void main() {
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  gl_Position = uViewProj * world;
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  float ndl = max(dot(n, uToLight), 0.0);
+  vColor = vec4(iColor.rgb * uAmbient, iColor.a);
+  vDirect = iColor.rgb * uLightColor * ndl;
+  vec4 s = uShadowMatrix * world;
+  vShadow = vec3(s.xy / s.w, min(s.z / s.w, 1.0));
+#ifdef TEXTURED
+  vUv = aUv * iUv.xy + iUv.zw;
+#endif
+}
+)";
+
+const char* kLitFragment = R"(
+precision mediump float;
+in vec4 vColor;
+in vec3 vDirect;
+in highp vec3 vShadow;
+uniform highp sampler2D uShadowMap;
+uniform float uShadowStrength;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+out vec4 outColor;
+void main() {
+  highp float stored = dot(textureLod(uShadowMap, vShadow.xy, 0.0).rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0));
+  float lit = mix(1.0, step(vShadow.z, stored), uShadowStrength);
+  vec4 c = vec4(vColor.rgb + vDirect * lit, vColor.a);
+#ifdef TEXTURED
+  c *= texture(uTexture, vUv);
+#endif
+  outColor = c;
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+  gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+// The shadow map keeps depth packed in RGB of an ordinary RGBA8 texture: the software
+// renderer samples those on its fast path, where depth textures and shadow samplers cost
+// more than all the rest of the frame's shading together.
+const char* kShadowFragment = R"(
+precision highp float;
+out vec4 outDepth;
+void main() {
+  vec3 enc = fract(gl_FragCoord.z * vec3(1.0, 255.0, 65025.0));
+  enc -= enc.yzz * vec3(1.0 / 255.0, 1.0 / 255.0, 0.0);
+  outDepth = vec4(enc, 1.0);
+}
+)";
+
+const char* kBillboardVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentreSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 p = iCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * iCentreSize.w);
+  gl_Position = uViewProj * vec4(p, 1.0);
+  vCorner = aCorner;
+  vColor = iColor;
+}
+)";
+
+const char* kBillboardFragment = R"(
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  float a = 1.0 - smoothstep(0.6, 1.0, length(vCorner));
+  if (a <= 0.0) discard;
+  outColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+struct Plane {
+  vec3 n;
+  float d;
+};
+
+std::array<Plane, 6> FrustumPlanes(const glm::mat4& m) {
+  auto row = [&](int i) { return vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  vec4 rows[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                  row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  std::array<Plane, 6> planes;
+  for (int i = 0; i < 6; ++i) {
+    float len = glm::length(vec3(rows[i]));
+    planes[i] = {vec3(rows[i]) / len, rows[i].w / len};
+  }
+  return planes;
+}
+
+bool SphereVisible(const std::array<Plane, 6>& planes, vec3 c, float r) {
+  for (const Plane& p : planes)
+    if (glm::dot(p.n, c) + p.d < -r) return false;
+  return true;
+}
+
+float MaxScale(const glm::mat4& m) {
+  return std::sqrt(std::max({glm::dot(vec3(m[0]), vec3(m[0])), glm::dot(vec3(m[1]), vec3(m[1])),
+                             glm::dot(vec3(m[2]), vec3(m[2]))}));
+}
+
+void SetInstanceAttributes(size_t baseBytes) {
+  const GLsizei stride = kRecordFloats * sizeof(float);
+  auto at = [&](int floats) {
+    return reinterpret_cast<const void*>(baseBytes + floats * sizeof(float));
+  };
+  for (int i = 0; i < 4; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, at(4 * i));
+  for (int i = 0; i < 3; ++i)
+    glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * i));
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+}
+
+bool IsTransparent(const MeshInstance& m) {
+  return m.color.a < 0.999f;
+}
+
+const std::string kHeader = "#version 300 es\n";
+
+}  // namespace
+
+bool SceneRenderer::LitProgram::Build(const std::string& defines, std::string& error) {
+  program = BuildProgram((kHeader + defines + kLitVertex).c_str(),
+                         (kHeader + defines + kLitFragment).c_str(), error);
+  if (!program) return false;
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+  glUniform1i(glGetUniformLocation(program, "uShadowMap"), 1);
+  viewProj = glGetUniformLocation(program, "uViewProj");
+  shadowMatrix = glGetUniformLocation(program, "uShadowMatrix");
+  toLight = glGetUniformLocation(program, "uToLight");
+  lightColor = glGetUniformLocation(program, "uLightColor");
+  ambient = glGetUniformLocation(program, "uAmbient");
+  shadowStrength = glGetUniformLocation(program, "uShadowStrength");
+  return true;
+}
+
+void SceneRenderer::LitProgram::Set(const glm::mat4& vp, const glm::mat4& shadow,
+                                    const LightSetup& light) const {
+  glUseProgram(program);
+  glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniformMatrix4fv(shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadow));
+  vec3 to = -glm::normalize(light.direction);
+  glUniform3fv(toLight, 1, glm::value_ptr(to));
+  glUniform3fv(lightColor, 1, glm::value_ptr(light.color));
+  glUniform3fv(ambient, 1, glm::value_ptr(light.ambient));
+  glUniform1f(shadowStrength, light.shadows ? light.shadowStrength : 0.0f);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto* set : {&meshes_, &shadowMeshes_})
+    for (GpuMesh& m : *set) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+  for (unsigned p : {plain_.program, textured_.program, shadowProgram_, billboardProgram_})
+    glDeleteProgram(p);
+  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteBuffers(1, &billboardQuad_);
+  glDeleteBuffers(1, &billboardBuffer_);
+  glDeleteVertexArrays(1, &billboardVao_);
+  for (ShadowMap& m : shadowMaps_) {
+    glDeleteFramebuffers(1, &m.fbo);
+    glDeleteTextures(1, &m.texture);
+    glDeleteRenderbuffers(1, &m.depth);
+  }
+}
+
+void SceneRenderer::UploadMesh(const MeshData& data, GpuMesh& m) {
+  m.indexCount = int(data.indices.size());
+  m.radius = data.radius;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(Vertex), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        (void*)offsetof(Vertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (int a = 3; a <= 11; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  SetInstanceAttributes(0);
+  glBindVertexArray(0);
+}
+
+bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
+  if (!plain_.Build("", error) || !textured_.Build("#define TEXTURED\n", error)) return false;
+  shadowProgram_ =
+      BuildProgram((kHeader + kShadowVertex).c_str(), (kHeader + kShadowFragment).c_str(), error);
+  if (shadowProgram_)
+    billboardProgram_ = BuildProgram((kHeader + kBillboardVertex).c_str(),
+                                     (kHeader + kBillboardFragment).c_str(), error);
+  if (!billboardProgram_) return false;
+
+  glGenBuffers(1, &instanceBuffer_);
+  for (int s = 0; s < kMeshShapeCount; ++s) {
+    UploadMesh(BuildMesh(MeshShape(s)), meshes_[s]);
+    UploadMesh(BuildMesh(MeshShape(s), true), shadowMeshes_[s]);
+  }
+
+  // Particles: one quad, instanced by centre, size and colour.
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &billboardVao_);
+  glBindVertexArray(billboardVao_);
+  glGenBuffers(1, &billboardQuad_);
+  glBindBuffer(GL_ARRAY_BUFFER, billboardQuad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &billboardBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, billboardBuffer_);
+  for (int a = 1; a <= 2; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                        (void*)offsetof(Billboard, position));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                        (void*)offsetof(Billboard, color));
+  glBindVertexArray(0);
+
+  shadowSize_ = shadowMapSize;
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  bool complete = true;
+  for (ShadowMap& m : shadowMaps_) {
+    glGenTextures(1, &m.texture);
+    glBindTexture(GL_TEXTURE_2D, m.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, shadowSize_, shadowSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.texture, 0);
+    glGenRenderbuffers(1, &m.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, previous);
+  if (!complete) {
+    error = "the shadow map framebuffer is incomplete";
+    return false;
+  }
+  std::string gl = GlErrorText();
+  if (!gl.empty()) {
+    error = "setting up the scene renderer: " + gl;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+void AppendRecord(std::vector<float>& out, const MeshInstance& m) {
+  const float* model = glm::value_ptr(m.model);
+  out.insert(out.end(), model, model + 16);
+  glm::mat3 n = glm::mat3(m.model);
+  float det = glm::determinant(n);
+  n = std::abs(det) > 1e-12f ? glm::inverseTranspose(n) : n;
+  const float* nm = glm::value_ptr(n);
+  out.insert(out.end(), nm, nm + 9);
+  out.insert(out.end(), {m.color.r, m.color.g, m.color.b, m.color.a});
+  out.insert(out.end(), {m.uvTransform.x, m.uvTransform.y, m.uvTransform.z, m.uvTransform.w});
+}
+
+}  // namespace
+
+void SceneRenderer::BuildBatches(const SceneFrame& frame, const std::vector<int>& picked,
+                                 std::vector<Batch>& out) {
+  for (int idx : picked) {
+    const MeshInstance& m = frame.meshes[idx];
+    unsigned tex = m.texture ? m.texture : 0;
+    int next = int(upload_.size() / kRecordFloats);
+    if (!out.empty() && out.back().shape == m.shape && out.back().texture == tex &&
+        out.back().first + out.back().count == next)
+      ++out.back().count;
+    else
+      out.push_back({m.shape, tex, next, 1});
+    AppendRecord(upload_, m);
+  }
+}
+
+void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
+  stats_ = {};
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  const glm::mat4 viewProj = frame.view.projection * frame.view.view;
+  const auto planes = FrustumPlanes(viewProj);
+
+  // Pick what the camera sees; opaque sorted by batch key, transparent far to near.
+  std::vector<int> opaque, transparent;
+  std::vector<float> distance(frame.meshes.size());
+  for (int i = 0; i < int(frame.meshes.size()); ++i) {
+    const MeshInstance& m = frame.meshes[i];
+    vec3 c = vec3(m.model[3]);
+    if (!SphereVisible(planes, c, meshes_[int(m.shape)].radius * MaxScale(m.model))) {
+      ++stats_.culled;
+      continue;
+    }
+    distance[i] = glm::distance(c, frame.view.position);
+    (IsTransparent(m) ? transparent : opaque).push_back(i);
+  }
+  // Opaque: the ground (planes) last, so what stands on it hides it before it is shaded;
+  // then by program, mesh and texture for batches; inside a batch near to far.
+  auto key = [&](int i) {
+    const MeshInstance& m = frame.meshes[i];
+    return std::tuple(m.shape == MeshShape::Plane, m.texture != 0, int(m.shape), m.texture,
+                      distance[i]);
+  };
+  std::sort(opaque.begin(), opaque.end(), [&](int a, int b) { return key(a) < key(b); });
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [&](int a, int b) { return distance[a] > distance[b]; });
+  stats_.instances = int(opaque.size() + transparent.size());
+
+  upload_.clear();
+  std::vector<Batch> opaqueBatches, transparentBatches;
+  BuildBatches(frame, opaque, opaqueBatches);
+  BuildBatches(frame, transparent, transparentBatches);
+
+  // With shadows pipelined, this frame's map is drawn while the one drawn last frame is
+  // read: the software renderer then need not finish the shadow pass before shading.
+  const bool shadows = frame.light.shadows && frame.light.shadowStrength > 0;
+  int read = -1;
+  if (shadows) {
+    int write = pipelinedShadows && lastShadow_ >= 0 ? 1 - lastShadow_ : 0;
+    read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
+    if (!DrawShadows(frame, shadowMaps_[write])) write = read = -1;
+    lastShadow_ = write;
+  } else {
+    Upload();
+    lastShadow_ = -1;
+  }
+  glm::mat4 shadowMatrix(0);  // maps everything outside the map: no shadow
+  shadowMatrix[3] = vec4(-1, -1, -1, 1);
+  if (read >= 0) shadowMatrix = shadowMaps_[read].matrix;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, width, height);
+  const vec4 cc = frame.view.clearColor;
+  glClearColor(cc.r, cc.g, cc.b, cc.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Meshes wind outward by the right-hand rule; the engine's world is left-handed (Z
+  // forward), so on screen the front faces run clockwise.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  plain_.Set(viewProj, shadowMatrix, frame.light);
+  textured_.Set(viewProj, shadowMatrix, frame.light);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMaps_[std::max(read, 0)].texture);
+  glActiveTexture(GL_TEXTURE0);
+  DrawBatches(opaqueBatches, true);
+  if (!transparentBatches.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(transparentBatches, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+  DrawBillboards(frame);
+  glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::Upload() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  size_t bytes = upload_.size() * sizeof(float);
+  if (bytes > uploadCapacity_) uploadCapacity_ = std::max(bytes, uploadCapacity_ * 2);
+  // A fresh store each frame: the last frame's draws may still be reading the old one.
+  glBufferData(GL_ARRAY_BUFFER, uploadCapacity_, nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
+}
+
+void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool lit) {
+  unsigned boundTexture = ~0u;
+  int program = -1;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (const Batch& b : batches) {
+    const GpuMesh& mesh = (lit ? meshes_ : shadowMeshes_)[int(b.shape)];
+    if (!lit) {
+      if (b.shape == MeshShape::Quad)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+    }
+    glBindVertexArray(mesh.vao);
+    SetInstanceAttributes(size_t(b.first) * kRecordFloats * sizeof(float));
+    if (lit && int(b.texture != 0) != program) {
+      program = b.texture != 0;
+      glUseProgram(program ? textured_.program : plain_.program);
+    }
+    if (lit && b.texture && b.texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      boundTexture = b.texture;
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    ++stats_.drawCalls;
+  }
+}
+
+bool SceneRenderer::DrawShadows(const SceneFrame& frame, ShadowMap& map) {
+  const LightSetup& light = frame.light;
+  vec3 dir = glm::normalize(light.direction);
+  vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+  glm::mat4 lightView = glm::lookAt(vec3(0), dir, up);
+
+  // The part of the camera's view that gets shadows, in light space.
+  glm::mat4 invProj = glm::inverse(frame.view.projection);
+  glm::mat4 eyeToLight = lightView * glm::inverse(frame.view.view);
+  vec3 lo(1e30f), hi(-1e30f);
+  float reach = std::min(frame.view.farPlane, frame.view.nearPlane + light.shadowDistance);
+  for (int x = -1; x <= 1; x += 2)
+    for (int y = -1; y <= 1; y += 2) {
+      vec4 n = invProj * vec4(x, y, -1, 1), f = invProj * vec4(x, y, 1, 1);
+      vec3 pn = vec3(n) / n.w, pf = vec3(f) / f.w;
+      float t = (reach - -pn.z) / std::max(-pf.z - -pn.z, 1e-4f);
+      vec3 pr = pn + (pf - pn) * std::clamp(t, 0.0f, 1.0f);
+      for (vec3 p : {pn, pr}) {
+        vec3 l = vec3(eyeToLight * vec4(p, 1));
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+      }
+    }
+  // Narrowed to where there is something to cast or receive.
+  vec3 clo(1e30f), chi(-1e30f);
+  std::vector<std::pair<vec3, float>> spheres(frame.meshes.size());
+  for (size_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshInstance& m = frame.meshes[i];
+    vec3 c = vec3(lightView * m.model[3]);
+    float r = meshes_[int(m.shape)].radius * MaxScale(m.model);
+    spheres[i] = {c, r};
+    clo = glm::min(clo, c - r);
+    chi = glm::max(chi, c + r);
+  }
+  lo = vec3(std::max(lo.x, clo.x), std::max(lo.y, clo.y), clo.z);
+  hi = vec3(std::min(hi.x, chi.x), std::min(hi.y, chi.y), chi.z);
+  if (lo.x >= hi.x || lo.y >= hi.y) {
+    Upload();
+    return false;
+  }
+  // Whole texels, so the map does not crawl as the camera moves.
+  float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(shadowSize_);
+  lo = vec3(glm::floor(vec2(lo) / texel) * texel, lo.z);
+  hi = vec3(glm::ceil(vec2(hi) / texel) * texel, hi.z);
+  glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1, -lo.z + 1);
+  glm::mat4 lightViewProj = lightProj * lightView;
+
+  std::vector<Batch> batches;
+  std::vector<int> casters;
+  for (int i = 0; i < int(frame.meshes.size()); ++i) {
+    auto [c, r] = spheres[i];
+    // The ground receives shadows; a flat plane casting onto itself only costs fill.
+    if (!frame.meshes[i].castShadows || frame.meshes[i].shape == MeshShape::Plane) continue;
+    if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y) continue;
+    casters.push_back(i);
+  }
+  std::stable_sort(casters.begin(), casters.end(), [&](int a, int b) {
+    return int(frame.meshes[a].shape) < int(frame.meshes[b].shape);
+  });
+  for (int i : casters) {
+    MeshShape s = frame.meshes[i].shape;
+    if (!batches.empty() && batches.back().shape == s)
+      ++batches.back().count;
+    else
+      batches.push_back({s, 0, int(upload_.size() / kRecordFloats), 1});
+    AppendRecord(upload_, frame.meshes[i]);
+  }
+  stats_.shadowInstances = int(casters.size());
+  Upload();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDepthMask(GL_TRUE);
+  glClearColor(1, 1, 1, 1);  // the far plane: nothing casts there
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Only the faces turned away from the light go into the map (the light view is not
+  // mirrored like the camera's, so "back" here is the light's front): lit surfaces then
+  // compare against the far side of their own object and show no acne. A quad has one
+  // side, so it is drawn without culling.
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(lightViewProj));
+  DrawBatches(batches, false);
+  glBindVertexArray(0);
+
+  const glm::mat4 bias =
+      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
+  map.matrix = bias * lightViewProj;
+  return true;
+}
+
+void SceneRenderer::DrawBillboards(const SceneFrame& frame) {
+  if (frame.billboards.empty()) return;
+  glm::mat4 viewProj = frame.view.projection * frame.view.view;
+  glm::mat4 invView = glm::inverse(frame.view.view);
+  vec3 right = vec3(invView[0]), up = vec3(invView[1]);
+  glUseProgram(billboardProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(billboardProgram_, "uViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(viewProj));
+  glUniform3fv(glGetUniformLocation(billboardProgram_, "uRight"), 1, glm::value_ptr(right));
+  glUniform3fv(glGetUniformLocation(billboardProgram_, "uUp"), 1, glm::value_ptr(up));
+  glBindBuffer(GL_ARRAY_BUFFER, billboardBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, frame.billboards.size() * sizeof(Billboard),
+               frame.billboards.data(), GL_STREAM_DRAW);
+  glBindVertexArray(billboardVao_);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(frame.billboards.size()));
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace mp::render

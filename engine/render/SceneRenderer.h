@@ -1,0 +1,128 @@
+// SceneRenderer: draws one frame of 3D scene data (mesh instances, a directional light with
+// a shadow map, particles as billboards) with GL ES 3.0. It knows nothing of the World:
+// the Renderer gathers a SceneFrame from the components and hands it over. Instances are
+// culled to the view and drawn instanced, one draw per (mesh, texture) batch.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshData.h"
+
+namespace mp::render {
+
+struct MeshInstance {
+  MeshShape shape = MeshShape::Box;
+  glm::mat4 model{1};
+  vec4 color{1};
+  unsigned texture = 0;          // GL texture; 0 draws plain colour
+  vec4 uvTransform{1, 1, 0, 0};  // texture scale (xy) and offset (zw)
+  bool castShadows = true;
+};
+
+struct ViewSetup {
+  glm::mat4 view{1};        // world to eye (GL: looks down -Z)
+  glm::mat4 projection{1};  // eye to clip
+  vec3 position{0};
+  vec4 clearColor{0, 0, 0, 1};
+  float nearPlane = 0.3f, farPlane = 1000;
+};
+
+struct LightSetup {
+  vec3 direction{0.3f, -0.8f, 0.5f};  // the way the light travels
+  vec3 color{1};                      // colour times intensity
+  vec3 ambient{0.4f};
+  bool shadows = true;
+  float shadowStrength = 0.8f;
+  float shadowDistance = 60;  // metres from the camera
+};
+
+struct Billboard {
+  vec3 position{0};
+  float size = 0.1f;  // metres across
+  vec4 color{1};
+};
+
+struct SceneFrame {
+  ViewSetup view;
+  LightSetup light;
+  std::vector<MeshInstance> meshes;
+  std::vector<Billboard> billboards;
+};
+
+struct SceneStats {
+  int instances = 0;        // visible, drawn in the main pass
+  int culled = 0;           // outside the view
+  int shadowInstances = 0;  // drawn into the shadow map
+  int drawCalls = 0;
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Needs a current GL ES 3 context. False with `error` when a shader does not build.
+  bool Init(int shadowMapSize, std::string& error);
+  // Clears and draws into the bound framebuffer's `width` x `height` viewport.
+  void Draw(const SceneFrame& frame, int width, int height);
+  const SceneStats& stats() const { return stats_; }
+  // Continuous drawing (the window): each frame reads the shadow map drawn the frame
+  // before while drawing its own, so shadows trail by one frame. Off: every frame draws
+  // and reads its own map (screenshots, tests).
+  bool pipelinedShadows = false;
+  float meshRadius(MeshShape s) const { return meshes_[int(s)].radius; }
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    float radius = 0;
+  };
+  struct Batch {
+    MeshShape shape;
+    unsigned texture;  // 0: untextured
+    int first, count;  // instance range in the upload
+  };
+  struct Gpu;  // per-instance attribute record
+
+  struct ShadowMap {
+    unsigned fbo = 0, texture = 0, depth = 0;
+    glm::mat4 matrix{1};  // world to map coordinates (0..1) and depth
+  };
+  // False when nothing casts into the view (the map is not drawn).
+  bool DrawShadows(const SceneFrame& frame, ShadowMap& map);
+  // `lit`: the main pass (programs and textures by batch); else the shadow pass.
+  void DrawBatches(const std::vector<Batch>& batches, bool lit);
+  void DrawBillboards(const SceneFrame& frame);
+  void BuildBatches(const SceneFrame& frame, const std::vector<int>& picked,
+                    std::vector<Batch>& out);
+  void Upload();
+
+  void UploadMesh(const MeshData& data, GpuMesh& out);
+
+  std::array<GpuMesh, kMeshShapeCount> meshes_{};
+  std::array<GpuMesh, kMeshShapeCount> shadowMeshes_{};  // coarse: shadows need no detail
+  struct LitProgram {
+    unsigned program = 0;
+    int viewProj = -1, shadowMatrix = -1, toLight = -1, lightColor = -1, ambient = -1,
+        shadowStrength = -1;
+    bool Build(const std::string& defines, std::string& error);
+    void Set(const glm::mat4& viewProj, const glm::mat4& shadow, const LightSetup& light) const;
+  };
+  LitProgram plain_, textured_;  // untextured materials skip the texture fetch
+  unsigned shadowProgram_ = 0, billboardProgram_ = 0;
+  unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
+  std::array<ShadowMap, 2> shadowMaps_{};
+  int lastShadow_ = -1;  // the map drawn last frame, or -1
+  int shadowSize_ = 0;
+  std::vector<float> upload_;  // instance records of this frame, main pass then shadow pass
+  size_t uploadCapacity_ = 0;
+  SceneStats stats_;
+};
+
+}  // namespace mp::render

@@ -1,0 +1,105 @@
+#include "engine/render/TextureCache.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/render/Gl.h"
+
+namespace mp::render {
+namespace {
+
+// Pixels come top row first; GL's first row is the bottom one, so texture v = 0 is the
+// image's bottom edge.
+unsigned Upload(int w, int h, const unsigned char* topFirst) {
+  std::vector<unsigned char> rgba(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(topFirst + size_t(h - 1 - y) * w * 4, size_t(w) * 4,
+                rgba.data() + size_t(y) * w * 4);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Repeat, so texture offsets scroll (belts); sprites sample inside [0, 1] anyway.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return id;
+}
+
+}  // namespace
+
+bool IsSafeAssetName(std::string_view name) {
+  if (name.empty() || name.front() == '/') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+            c == ' '))
+        return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+TextureCache::TextureCache(std::vector<std::string> folders, LogFn log)
+    : folders_(std::move(folders)), log_(std::move(log)) {
+  const unsigned char white[4] = {255, 255, 255, 255};
+  white_ = {Upload(1, 1, white), 1, 1};
+}
+
+TextureCache::~TextureCache() {
+  for (auto& [name, t] : textures_)
+    if (t.id != white_.id) glDeleteTextures(1, &t.id);
+  glDeleteTextures(1, &white_.id);
+}
+
+const TextureInfo& TextureCache::Get(std::string_view name) {
+  if (name.empty()) return white_;
+  auto it = textures_.find(name);
+  if (it != textures_.end()) return it->second;
+  std::string key(name);
+  return textures_[key] = Load(key);
+}
+
+const TextureInfo& TextureCache::Put(std::string name, int width, int height,
+                                     const unsigned char* rgba) {
+  auto it = textures_.find(name);
+  if (it != textures_.end() && it->second.id != white_.id) glDeleteTextures(1, &it->second.id);
+  return textures_[std::move(name)] = TextureInfo{Upload(width, height, rgba), width, height};
+}
+
+TextureInfo TextureCache::Load(const std::string& name) {
+  if (!IsSafeAssetName(name)) {
+    if (log_) log_("texture '" + name + "': refused, the name must stay inside the assets folder");
+    return white_;
+  }
+  std::string file = name;
+  if (std::filesystem::path(file).extension() != ".png") file += ".png";
+  for (const std::string& folder : folders_) {
+    std::string path = folder + "/" + file;
+    if (!std::filesystem::is_regular_file(path)) continue;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+      if (log_) log_("texture '" + name + "': " + path + " is not a readable PNG");
+      return white_;
+    }
+    TextureInfo info{Upload(w, h, pixels), w, h};
+    stbi_image_free(pixels);
+    return info;
+  }
+  if (log_) log_("texture '" + name + "': no " + file + " under the assets folder");
+  return white_;
+}
+
+}  // namespace mp::render

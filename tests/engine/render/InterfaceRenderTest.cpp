@@ -1,0 +1,215 @@
+// The interface drawn over the scene: canvas scaling from the reference size, draw order,
+// slider fills, the pressed and disabled looks of buttons, the joystick's handle, text in
+// colour runs with alignment, world-space canvases where their objects stand, the cursor.
+#include "RenderFixture.h"
+
+namespace mp::test {
+namespace {
+
+constexpr glm::u8vec4 kBlue{0, 0, 255, 255};
+constexpr glm::u8vec4 kWhite{255, 255, 255, 255};
+constexpr glm::u8vec4 kGreen{0, 255, 0, 255};
+constexpr glm::u8vec4 kRed{255, 0, 0, 255};
+
+class InterfaceRender : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    AddCamera();
+    canvas_ = &AddCanvas();
+  }
+  Transform& canvas() { return canvas_->transform(); }
+  Canvas* canvas_ = nullptr;
+};
+
+TEST_F(InterfaceRender, TheCanvasScalesFromItsReferenceSizeToTheScreen) {
+  // A 100 x 100 image 40 reference pixels in from the top left, on screens of several sizes.
+  AddImage(canvas(), {40, 40}, {100, 100}, {1, 1, 1, 1});
+  struct Case {
+    int w, h;
+    float scale;  // min(w / 540, h / 960)
+  };
+  for (Case c : {Case{540, 960, 1}, Case{270, 480, 0.5f}, Case{1080, 960, 1}, Case{540, 1920, 1}}) {
+    PixelImage img = Render(c.w, c.h);
+    int lo = int(40 * c.scale), hi = int(140 * c.scale);
+    EXPECT_TRUE(Near(img.At(lo + 2, lo + 2), kWhite)) << c.w << "x" << c.h;
+    EXPECT_TRUE(Near(img.At(hi - 3, hi - 3), kWhite)) << c.w << "x" << c.h;
+    EXPECT_TRUE(Near(img.At(hi + 3, hi + 3), kBlue)) << c.w << "x" << c.h;
+    EXPECT_TRUE(Near(img.At(lo - 3, lo - 3), kBlue)) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(InterfaceRender, LaterObjectsAndHigherCanvasesAreOnTop) {
+  AddImage(canvas(), {0, 0}, {100, 100}, {1, 0, 0, 1});
+  AddImage(canvas(), {50, 0}, {100, 100}, {0, 1, 0, 1});
+  Canvas& top = AddCanvas();
+  top.sortOrder = 5;
+  AddImage(top.transform(), {120, 0}, {100, 100}, {1, 1, 1, 1});
+  // The higher canvas was made after; put it first in the hierarchy to show order wins.
+  top.transform().SetSiblingIndex(0);
+  AddImage(canvas(), {130, 0}, {20, 100}, {0, 0, 0, 1});  // under the sort-order-5 canvas
+  PixelImage img = Render();
+  EXPECT_TRUE(Near(img.At(25, 50), kRed));
+  EXPECT_TRUE(Near(img.At(75, 50), kGreen)) << "the later sibling covers the earlier";
+  EXPECT_TRUE(Near(img.At(140, 50), kWhite)) << "the higher canvas covers the lower";
+}
+
+TEST_F(InterfaceRender, HiddenAndDisabledInterfaceIsNotDrawn) {
+  Image& a = AddImage(canvas(), {0, 0}, {100, 100}, {1, 0, 0, 1});
+  Image& b = AddImage(canvas(), {200, 0}, {100, 100}, {1, 0, 0, 1});
+  a.gameObject().SetActive(false);
+  b.SetEnabled(false);
+  PixelImage img = Render();
+  EXPECT_TRUE(Near(img.At(50, 50), kBlue));
+  EXPECT_TRUE(Near(img.At(250, 50), kBlue));
+  canvas_->gameObject().SetActive(true);
+  canvas_->SetEnabled(false);
+  a.gameObject().SetActive(true);
+  EXPECT_TRUE(Near(Render().At(50, 50), kBlue)) << "a disabled canvas draws nothing";
+}
+
+TEST_F(InterfaceRender, ImagesTintTheirSpriteAndFillFromTheLeft) {
+  Image& img = AddImage(canvas(), {0, 0}, {200, 100}, {0, 1, 0, 1});
+  img.SetFillAmount(0.5f);
+  PixelImage px = Render();
+  EXPECT_TRUE(Near(px.At(90, 50), kGreen));
+  EXPECT_TRUE(Near(px.At(110, 50), kBlue));
+  img.color = {1, 1, 1, 0.5f};  // half see-through over blue
+  EXPECT_TRUE(Near(Render().At(50, 50), {128, 128, 255, 255}, 8));
+}
+
+TEST_F(InterfaceRender, ASliderFillsByValueOverItsRange) {
+  // A track with a "Fill" child, the usual way: the fill shows value / range of its width.
+  Image& track = AddImage(canvas(), {0, 0}, {400, 40}, {0.5f, 0.5f, 0.5f, 1}, "Gas");
+  Slider& s = track.gameObject().AddComponent<Slider>();
+  s.SetRange(0, 200);
+  s.SetValue(50);
+  RectTransform& fill = AddRect(track.transform(), "Fill", {0, 0}, {0, 0});
+  fill.anchorMax = vec2(1);  // stretched over the track
+  fill.gameObject().AddComponent<Image>().color = {0, 1, 0, 1};
+  PixelImage px = Render();
+  EXPECT_TRUE(Near(px.At(90, 20), kGreen)) << "a quarter filled";
+  EXPECT_TRUE(Near(px.At(110, 20), {128, 128, 128, 255}));
+  s.SetValue(200);
+  EXPECT_TRUE(Near(Render().At(390, 20), kGreen)) << "full";
+  s.SetValue(0);
+  EXPECT_TRUE(Near(Render().At(5, 20), {128, 128, 128, 255})) << "empty";
+}
+
+TEST_F(InterfaceRender, ASliderWithoutAFillChildDrawsItsOwnBar) {
+  RectTransform& rt = AddRect(canvas(), "Progress", {0, 0}, {400, 40});
+  Slider& s = rt.gameObject().AddComponent<Slider>();
+  s.SetValue(0.5f);
+  PixelImage px = Render();
+  EXPECT_GT(int(px.At(150, 20).r), 200) << "filled part";
+  EXPECT_LT(int(px.At(250, 20).r), 40) << "the rest shows the dark track";
+}
+
+TEST_F(InterfaceRender, ButtonsLookPressedWhileHeldAndDimmedWhenNotInteractable) {
+  Image& img = AddImage(canvas(), {0, 0}, {200, 100}, {1, 1, 1, 1}, "Play");
+  Button& b = img.gameObject().AddComponent<Button>();
+  EXPECT_TRUE(Near(Render().At(100, 50), kWhite));
+  EventSystem& events = UiEvents(world());
+  world().input.PressMouse(0);
+  world().input.pointer = {100, 50};
+  ASSERT_EQ(events.PointerDown({100, 50}), &img.gameObject());
+  EXPECT_TRUE(Near(Render().At(100, 50), {199, 199, 199, 255})) << "held down";
+  world().input.ReleaseMouse(0);
+  events.PointerUp({100, 50});
+  EXPECT_TRUE(Near(Render().At(100, 50), kWhite)) << "released";
+  b.interactable = false;
+  // 0.78 grey at half alpha over blue.
+  EXPECT_TRUE(Near(Render().At(100, 50), {100, 100, 227, 255}, 8)) << "not interactable";
+}
+
+TEST_F(InterfaceRender, TheJoystickHandleFollowsTheAxes) {
+  RectTransform& area = AddRect(canvas(), "Joystick", {170, 700}, {200, 200});
+  Joystick& j = area.gameObject().AddComponent<Joystick>();
+  auto handleAt = [&](vec2 p) {
+    return Render().At(int(p.x), int(p.y)).r > 150;
+  };  // the area alone is ~64
+  vec2 centre{270, 800};
+  EXPECT_TRUE(handleAt(centre)) << "at rest in the middle";
+  j.SetAxes(1, 0);
+  EXPECT_FALSE(handleAt(centre));
+  EXPECT_TRUE(handleAt(centre + vec2(100, 0))) << "pushed right by a radius";
+  j.SetAxes(0, 1);
+  EXPECT_TRUE(handleAt(centre + vec2(0, -100))) << "up is up on the screen";
+  // With a drawn handle of its own, the child named Handle moves instead.
+  Image& handle = AddImage(area.transform(), {75, 75}, {50, 50}, {0, 1, 0, 1}, "Handle");
+  area.gameObject().AddComponent<Image>().color = {0, 0, 0, 1};
+  j.SetAxes(-0.5f, 0);
+  PixelImage px = Render();
+  EXPECT_TRUE(Near(px.At(220, 800), kGreen)) << "half a radius to the left";
+  EXPECT_TRUE(Near(px.At(270, 800), {0, 0, 0, 255}));
+  (void)handle;
+}
+
+TEST_F(InterfaceRender, TextRunsShowInTheirColoursAndAlignments) {
+  RectTransform& rt = AddRect(canvas(), "Label", {0, 0}, {540, 200});
+  Text& t = rt.gameObject().AddComponent<Text>();
+  t.fontSize = 120;
+  t.text = "<color=#FF0000>MM</color><color=#00FF00>MM</color>";
+  t.alignment = TextAlignment::Center;
+  auto count = [](const PixelImage& img, int x0, int x1, auto pred) {
+    int n = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = x0; x < x1; ++x) n += pred(img.At(x, y));
+    return n;
+  };
+  auto red = [](glm::u8vec4 c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+  auto green = [](glm::u8vec4 c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+  PixelImage img = Render();
+  EXPECT_GT(count(img, 0, 270, red), 1000);
+  EXPECT_EQ(count(img, 0, 270, green), 0);
+  EXPECT_GT(count(img, 270, 540, green), 1000);
+  EXPECT_EQ(count(img, 270, 540, red), 0);
+  EXPECT_EQ(count(img, 0, 40, red), 0) << "centred: the left edge stays clear";
+
+  t.alignment = TextAlignment::Left;
+  img = Render();
+  EXPECT_GT(count(img, 0, 40, red), 50) << "left aligned starts at the edge";
+  EXPECT_EQ(count(img, 500, 540, green), 0);
+  t.alignment = TextAlignment::Right;
+  img = Render();
+  EXPECT_GT(count(img, 500, 540, green), 50);
+  EXPECT_EQ(count(img, 0, 40, red), 0);
+}
+
+TEST_F(InterfaceRender, AWorldSpaceCanvasIsDrawnWhereItsObjectStands) {
+  Canvas& wc = AddCanvas(true);
+  wc.referenceWidth = 100;
+  wc.referenceHeight = 100;
+  wc.transform().SetPosition({1, 0, 5});
+  wc.transform().SetLocalScale(vec3(0.01f));  // 100 units = 1 metre
+  AddImage(wc.transform(), {0, 0}, {100, 100}, {0, 1, 0, 1});
+  Camera& cam = *Camera::Main(world());
+  vec3 p = cam.WorldToScreenPoint({1, 0, 5}, {540, 960});
+  vec3 edge = cam.WorldToScreenPoint({1.6f, 0, 5}, {540, 960});
+  PixelImage img = Render();
+  EXPECT_TRUE(Near(img.At(int(p.x), int(p.y)), kGreen));
+  EXPECT_TRUE(Near(img.At(int(edge.x), int(edge.y)), kBlue));
+  // Behind a wall it is hidden like any object there.
+  AddFrontLight();
+  AddMesh(MeshKind::Box, {1, 0, 3}, vec3(1), {1, 0, 0, 1});
+  EXPECT_TRUE(Near(Render().At(int(p.x), int(p.y)), kRed));
+}
+
+TEST_F(InterfaceRender, TheCursorImageFollowsThePointer) {
+  SetCursor("builtin:circle", {32, 32});
+  world().input.pointer = {300, 400};
+  PixelImage img = Render();
+  EXPECT_TRUE(Near(img.At(300, 400), kWhite));
+  EXPECT_TRUE(Near(img.At(200, 400), kBlue));
+}
+
+TEST_F(InterfaceRender, AVibrationFlashesTheScreenEdge) {
+  EXPECT_TRUE(Near(Render().At(3, 480), kBlue));
+  Vibrate();
+  PixelImage img = Render();
+  EXPECT_GT(int(img.At(3, 480).r), 100) << "the edge glows";
+  EXPECT_TRUE(Near(img.At(270, 480), kBlue)) << "the middle is left alone";
+}
+
+}  // namespace
+}  // namespace mp::test

@@ -1,0 +1,246 @@
+// The renderer on known scenes drawn offscreen: what is drawn where, in which colour;
+// what is not drawn (hidden objects, disabled renderers, what is behind the camera);
+// lighting and shadows; textures with offsets; the interface on top.
+#include <cstdio>
+#include <filesystem>
+
+#include "RenderFixture.h"
+#include "engine/render/Renderer.h"
+
+namespace mp::test {
+namespace {
+
+constexpr glm::u8vec4 kBlue{0, 0, 255, 255};
+constexpr glm::u8vec4 kRed{255, 0, 0, 255};
+constexpr glm::u8vec4 kWhite{255, 255, 255, 255};
+
+class Renderer : public RenderTest {};
+
+TEST_F(Renderer, RedBoxOnBlueWithAWhiteImageInTheCorner) {
+  AddCamera();
+  AddFrontLight();
+  AddMesh(MeshKind::Box, {0, 0, 5}, vec3(2), {1, 0, 0, 1});
+  Canvas& canvas = AddCanvas();
+  AddImage(canvas.transform(), {0, 0}, {100, 100}, {1, 1, 1, 1});
+
+  PixelImage img = Render();
+  ASSERT_EQ(img.width, 540);
+  ASSERT_EQ(img.height, 960);
+  EXPECT_TRUE(Near(img.At(270, 480), kRed)) << "the box faces the camera, fully lit";
+  EXPECT_TRUE(Near(img.At(270, 900), kBlue)) << "below the box: the clear colour";
+  EXPECT_TRUE(Near(img.At(520, 480), kBlue)) << "right of the box";
+  EXPECT_TRUE(Near(img.At(20, 20), kWhite)) << "the image in the top left corner";
+  EXPECT_TRUE(Near(img.At(95, 95), kWhite));
+  EXPECT_TRUE(Near(img.At(110, 110), kBlue)) << "just outside the image";
+}
+
+TEST_F(Renderer, WritesAPngOfTheFrame) {
+  AddCamera({0, 1, 0, 1});
+  std::string path = testing::TempDir() + "render_shot.png";
+  std::remove(path.c_str());
+  ASSERT_TRUE(RenderScreenshot(world(), 90, 160, path, MAGPILE_ASSETS_DIR))
+      << tw_.log().lines().size();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 50u);
+  EXPECT_FALSE(RenderScreenshot(world(), 90, 160, "/nonexistent-dir/x.png", MAGPILE_ASSETS_DIR));
+  EXPECT_TRUE(tw_.log().Contains("screenshot: cannot write /nonexistent-dir/x.png"));
+}
+
+TEST_F(Renderer, HiddenObjectsAndDisabledRenderersAreNotDrawn) {
+  AddCamera();
+  AddFrontLight();
+  struct Case {
+    const char* what;
+    void (*change)(MeshRenderer&, GameObject& parent);
+  };
+  const Case cases[] = {
+      {"object hidden", [](MeshRenderer& mr, GameObject&) { mr.gameObject().SetActive(false); }},
+      {"parent hidden", [](MeshRenderer&, GameObject& p) { p.SetActive(false); }},
+      {"renderer disabled", [](MeshRenderer& mr, GameObject&) { mr.SetEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    GameObject& parent = world().CreateObject("Parent");
+    MeshRenderer& mr =
+        AddMesh(MeshKind::Box, {0, 0, 5}, vec3(2), {1, 0, 0, 1}, &parent.transform());
+    EXPECT_TRUE(Near(Render(54, 96).At(27, 48), kRed)) << c.what << ": shown before";
+    c.change(mr, parent);
+    EXPECT_TRUE(Near(Render(54, 96).At(27, 48), kBlue)) << c.what;
+    world().Destroy(parent);
+    tw_.Frame();
+  }
+}
+
+TEST_F(Renderer, MeshesBehindOrBesideTheCameraAreCulled) {
+  AddCamera();
+  AddFrontLight();
+  AddMesh(MeshKind::Sphere, {0, 0, 5}, vec3(1), {1, 0, 0, 1});
+  AddMesh(MeshKind::Sphere, {0, 0, -5}, vec3(1), {0, 1, 0, 1});    // behind
+  AddMesh(MeshKind::Cylinder, {50, 0, 5}, vec3(1), {0, 1, 0, 1});  // far to the right
+  PixelImage img;
+  std::string error;
+  render::RendererOptions opts;
+  // Through the Renderer itself, for its counts.
+  render::RenderTarget target(54, 96);
+  auto r = render::Renderer::Create(opts, error);
+  ASSERT_TRUE(r) << error;
+  target.Bind();
+  r->Render(world(), 54, 96);
+  EXPECT_EQ(r->stats().meshInstances, 1);
+  EXPECT_EQ(r->stats().culled, 2);
+  EXPECT_TRUE(Near(target.Read().At(27, 48), kRed, 12));  // lit per vertex: a little under full
+}
+
+TEST_F(Renderer, WorldXIsOnTheRightAndYIsUp) {
+  AddCamera();
+  AddFrontLight();
+  AddMesh(MeshKind::Box, {1.5f, 0, 5}, vec3(1), {1, 0, 0, 1});
+  AddMesh(MeshKind::Box, {0, 2, 5}, vec3(1), {0, 1, 0, 1});
+  PixelImage img = Render(540, 960);
+  Camera& cam = *Camera::Main(world());
+  vec3 right = cam.WorldToScreenPoint({1.5f, 0, 5}, {540, 960});
+  vec3 top = cam.WorldToScreenPoint({0, 2, 5}, {540, 960});
+  EXPECT_GT(right.x, 270);
+  EXPECT_LT(top.y, 480);
+  EXPECT_NEAR(right.z, 5, 1e-4);
+  EXPECT_TRUE(Near(img.At(int(right.x), int(right.y)), kRed));
+  EXPECT_TRUE(Near(img.At(int(top.x), int(top.y)), {0, 255, 0, 255}));
+  EXPECT_TRUE(Near(img.At(270 - int(right.x - 270), int(right.y)), kBlue)) << "not mirrored";
+}
+
+TEST_F(Renderer, EveryBuiltInMeshShowsItsFrontFaces) {
+  // Culling keeps only the faces turned to the camera: a wrongly wound mesh would vanish.
+  AddCamera();
+  AddFrontLight(vec3(0.2f));
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule,
+                        MeshKind::Torus, MeshKind::Quad}) {
+    MeshRenderer& mr = AddMesh(kind, {0, 0, 4}, vec3(1), {1, 1, 1, 1});
+    if (kind == MeshKind::Torus) mr.transform().SetEulerAngles({90, 0, 0});  // hole toward us
+    PixelImage img = Render(54, 96);
+    glm::u8vec4 probe = kind == MeshKind::Torus ? img.At(27 + 6, 48) : img.At(27, 48);
+    EXPECT_GT(int(probe.r), 150) << EnumNames(kind)[int(kind)];
+    mr.gameObject().SetActive(false);
+  }
+  // A plane is seen from above only.
+  MeshRenderer& plane = AddMesh(MeshKind::Plane, {0, -1, 5}, vec3(1), {1, 1, 1, 1});
+  plane.transform().SetPosition({0, -1, 5});
+  Light& l = *world().FindObjectOfType<Light>();
+  l.transform().SetEulerAngles({90, 0, 0});  // straight down
+  EXPECT_GT(int(Render(54, 96).At(27, 90).r), 150) << "floor from above";
+  plane.transform().SetPosition({0, 1, 5});
+  EXPECT_TRUE(Near(Render(54, 96).At(27, 5), kBlue)) << "a plane above the camera shows its back";
+}
+
+TEST_F(Renderer, LightingFollowsTheLightAndAmbient) {
+  AddCamera();
+  Light& light = AddFrontLight(vec3(0.25f));
+  AddMesh(MeshKind::Box, {0, 0, 5}, vec3(2), {1, 1, 1, 1});
+  EXPECT_TRUE(Near(Render(54, 96).At(27, 48), kWhite)) << "lit head-on: ambient + 1 saturates";
+  light.transform().SetEulerAngles({0, 180, 0});  // from the far side
+  EXPECT_TRUE(Near(Render(54, 96).At(27, 48), {64, 64, 64, 255})) << "ambient only";
+  light.transform().SetEulerAngles({0, 60, 0});  // 60 degrees off: cos = 0.5
+  EXPECT_TRUE(Near(Render(54, 96).At(27, 48), {191, 191, 191, 255}));
+  light.intensity = 0;
+  EXPECT_TRUE(Near(Render(54, 96).At(27, 48), {64, 64, 64, 255}));
+}
+
+TEST_F(Renderer, ABoxCastsAShadowOnTheFloor) {
+  GameObject& cam = AddCamera({0, 0, 0, 1});
+  cam.transform().SetPosition({0, 6, -6});
+  cam.transform().SetEulerAngles({45, 0, 0});
+  Light& light = AddFrontLight(vec3(0.2f));
+  light.shadows = true;
+  light.shadowStrength = 1;
+  light.transform().SetEulerAngles({90, 0, 0});  // straight down
+  AddMesh(MeshKind::Plane, {0, 0, 0}, vec3(1), {1, 1, 1, 1});
+  AddMesh(MeshKind::Box, {0, 2, 0}, vec3(1), {1, 0, 0, 1});
+  Camera& c = *Camera::Main(world());
+  vec3 under = c.WorldToScreenPoint({0.0f, 0, -0.3f}, {270, 480});  // shadow, not hidden by the box
+  vec3 open = c.WorldToScreenPoint({2.5f, 0, 0}, {270, 480});
+  PixelImage img = Render(270, 480);
+  glm::u8vec4 shade = img.At(int(under.x), int(under.y)), lit = img.At(int(open.x), int(open.y));
+  EXPECT_TRUE(Near(lit, kWhite)) << "open floor";
+  EXPECT_TRUE(Near(shade, {51, 51, 51, 255})) << "in the shadow: ambient only";
+  light.shadows = false;
+  EXPECT_TRUE(Near(Render(270, 480).At(int(under.x), int(under.y)), kWhite)) << "shadows off";
+}
+
+// A 2 x 1 texture, red on the left and green on the right, in a throwaway assets folder.
+std::string SplitTextureAssets() {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(testing::TempDir()) / "render_assets";
+  fs::create_directories(dir / "textures");
+  PixelImage tex;
+  tex.width = 2;
+  tex.height = 1;
+  tex.rgba = {255, 0, 0, 255, 0, 255, 0, 255};
+  EXPECT_TRUE(WritePng(tex, (dir / "textures" / "split.png").string()));
+  return dir.string();
+}
+
+TEST_F(Renderer, TexturesAndTheBaseMapOffset) {
+  std::string assets = SplitTextureAssets();
+  AddCamera();
+  AddFrontLight();
+  MeshRenderer& quad = AddMesh(MeshKind::Quad, {0, 0, 2}, vec3(2), {1, 1, 1, 1});
+  quad.material.texture = "split";
+  // The quad fills the view's middle: its left quarter and right quarter sample the texels.
+  PixelImage img = Render(54, 96, assets);
+  Camera& c = *Camera::Main(world());
+  vec3 left = c.WorldToScreenPoint({-0.5f, 0, 2}, {54, 96});
+  vec3 right = c.WorldToScreenPoint({0.5f, 0, 2}, {54, 96});
+  EXPECT_TRUE(Near(img.At(int(left.x), int(left.y)), kRed, 40));
+  EXPECT_TRUE(Near(img.At(int(right.x), int(right.y)), {0, 255, 0, 255}, 40));
+  quad.SetTextureOffset("_BaseMap", {0.5f, 0});
+  img = Render(54, 96, assets);
+  EXPECT_TRUE(Near(img.At(int(left.x), int(left.y)), {0, 255, 0, 255}, 40)) << "scrolled by half";
+  EXPECT_TRUE(Near(img.At(int(right.x), int(right.y)), kRed, 40));
+  quad.SetTextureOffset("_OtherMap", {0.5f, 0.5f});  // another property: no change
+  EXPECT_TRUE(Near(Render(54, 96, assets).At(int(left.x), int(left.y)), {0, 255, 0, 255}, 40));
+}
+
+TEST_F(Renderer, MissingOrUnsafeTexturesDrawWhiteWithOneLogLine) {
+  std::string assets = SplitTextureAssets();
+  AddCamera();
+  AddFrontLight();
+  MeshRenderer& quad = AddMesh(MeshKind::Quad, {0, 0, 2}, vec3(2), {1, 1, 1, 1});
+  for (const char* name : {"nope", "../textures/split", "/etc/passwd"}) {
+    quad.material.texture = name;
+    EXPECT_TRUE(Near(Render(54, 96, assets).At(27, 48), kWhite)) << name;
+    EXPECT_EQ(tw_.log().lines().size(), 1u) << name;
+    EXPECT_NE(tw_.log().lines().back().find(name), std::string::npos) << tw_.log().lines().back();
+    tw_.log().Clear();
+  }
+}
+
+TEST_F(Renderer, TransparentMaterialsBlendOverWhatIsBehind) {
+  AddCamera();
+  AddFrontLight();
+  AddMesh(MeshKind::Box, {0, 0, 8}, vec3(4), {1, 0, 0, 1});
+  AddMesh(MeshKind::Box, {0, 0, 4}, vec3(1), {0, 0, 1, 0.5f});
+  EXPECT_TRUE(Near(Render(54, 96).At(27, 48), {128, 0, 128, 255}, 8));
+}
+
+TEST_F(Renderer, ParticleBurstsShowAroundTheirEmitter) {
+  AddCamera({0, 0, 0, 1});
+  GameObject& g = world().CreateObject("Sparks");
+  g.transform().SetPosition({0, 0, 6});
+  ParticleSystem& ps = g.AddComponent<ParticleSystem>();
+  ps.burstCount = 60;
+  ps.color = {1, 1, 0, 1};
+  auto lit = [&] {
+    PixelImage img = Render(108, 192);
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) n += img.At(x, y).r > 60;
+    return n;
+  };
+  EXPECT_EQ(lit(), 0) << "not playing";
+  ps.Play();
+  tw_.Frames(10);
+  EXPECT_GT(lit(), 20);
+  tw_.Step(1.0f);
+  EXPECT_EQ(lit(), 0) << "the burst is over";
+}
+
+}  // namespace
+}  // namespace mp::test
