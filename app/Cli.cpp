@@ -113,7 +113,8 @@ int Main(int argc, char** argv) {
   authorCmd->require_subcommand(1);
   CLI::App* cubesCmd = authorCmd->add_subcommand("create-cubes", "run CreateCubes into the scene");
   cubesCmd->add_option("--scene", cubes.scene, "scene file to edit")->required();
-  cubesCmd->add_option("--object", cubes.object, "path of the scrCubeLevelCreator's object")->required();
+  cubesCmd->add_option("--object", cubes.object, "path of the scrCubeLevelCreator's object")
+      ->required();
   cubesCmd->add_option("--assets", cubes.assetsDir, "assets folder for template: references");
 
   try {

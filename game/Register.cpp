@@ -4,6 +4,7 @@
 #include "game/crane/crane.h"
 #include "game/economy/economy.h"
 #include "game/flow/flow.h"
+#include "game/forklift/forklift.h"
 #include "game/props/props.h"
 #include "game/shredder/shredder.h"
 #include "game/ui/hud.h"
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
   RegisterCraneTypes();
   RegisterShredderTypes();
   RegisterPropsTypes();
+  RegisterForkliftTypes();
   RegisterFlowTypes();
   RegisterAdsTypes();
   RegisterHudTypes();

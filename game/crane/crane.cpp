@@ -10,9 +10,13 @@ void RegisterCraneTypes() {
   Types()
       .Add<scrMagnetController>("scrMagnetController")
       .Operation("ResetAnimation", &scrMagnetController::ResetAnimation)
-      .Operation("FinishSetting", &scrMagnetController::FinishSetting);
-  Types().Add<scrMagnet>("scrMagnet");
-  Types().Add<scrJunk>("scrJunk");
+      .Operation("FinishSetting", &scrMagnetController::FinishSetting)
+      .Operation("ContinueSetting", &scrMagnetController::ContinueSetting);
+  Types().Add<scrMagnet>("scrMagnet").Operation("Drop", &scrMagnet::Drop);
+  Types()
+      .Add<scrJunk>("scrJunk")
+      .Operation("DelayedEnable", &scrJunk::DelayedEnable)
+      .Operation("CommandDelayedEnable", &scrJunk::CommandDelayedEnable);
 }
 
 }  // namespace mp

@@ -1,5 +1,5 @@
 // Registers the crane's component types with the engine's type registry.
-// Stand-in: the types the level flow needs; the crane work completes them.
+// Owned by the crane: the controller, the magnet and the junk items.
 #pragma once
 
 namespace mp {

@@ -1,24 +1,85 @@
-// scrMagnet: the crane's magnet (or wrecking ball), held by the game manager.
-// Stand-in: only the fields and operations the level flow uses; the crane work fills in the
-// pull, hold and drop.
+// scrMagnet: the magnet at the crane's tip (or, in wrecking-ball levels, the ball). Admits junk
+// entering its trigger volume up to a weight limit, pulls it toward the magnet points every
+// physics step, catches and holds it in rows, and drops the load into the shredder. The game
+// manager holds it in `magnet`. Junk is referred to by Ref; the drop's tweens own nothing.
 #pragma once
 
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
+
 #include "engine/core/core.h"
+#include "engine/physics/physics.h"
+#include "game/crane/scrJunk.h"
 
 namespace mp {
 
+// Level files write force modes by these names.
+inline std::span<const char* const> EnumNames(ForceMode) {
+  static constexpr std::array<const char*, 4> names{"Force", "Acceleration", "Impulse",
+                                                    "VelocityChange"};
+  return names;
+}
+
 class scrMagnet : public Behaviour {
  public:
+  // --- tuning (editor)
+  float itemWeightLimit = 5;
+  float distanceMultiplier = 1;
+  float powerMultiplier = 1;
+  bool isVibrationOn = true;    // replaced on the first frame by the stored setting
   bool isWreckingBall = false;  // written by the game manager on the level's first frame
-  float power = 0;              // magnet power; copied from the game manager at start-up
+  float wreckingBallPower = 0;
+  float wreckingBallFeedbackPower = 0;
+  ForceMode wreckingBallMode = ForceMode::Force;
+  float wreckingBallGravity = 750;
+  float shakeRotateDuration = 1;
+  float shakeRotatePower = 90;
+  int shakeRotateVibrato = 10;
+  float shakeRotateRandom = 10;
+  std::vector<Ref<Transform>> mainPoints;  // where items are pulled to and hang
+  Ref<Rigidbody> hingeBody;                // the wrecking ball's body
 
-  void VisitFields(FieldVisitor& v) override {
-    v("isWreckingBall", isWreckingBall);
-    v("power", power);
-  }
+  // --- state
+  float power = 0;  // copied from the game manager at start-up; raised by the power upgrade
+  std::vector<Ref<scrJunk>> junks;  // candidates and carried items, in order of arrival
+  bool isDropping = false;
+  float currentItemWeight = 0;
 
-  // Stand-in, filled in by the crane work: lets the load fall with physics.
-  void DropWithRigidbody(float /*_power*/) {}
+  void VisitFields(FieldVisitor& v) override;
+  void OnStart() override;
+  void OnFixedUpdate() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+  void OnContactEnter(const Contact& contact) override;
+  void OnContactStay(const Contact& contact) override;
+
+  // Sends the whole load through the shredder chain; run every frame at home.
+  void Drop();
+  // Lets the load fall with physics, pushed down by `power` (N).
+  void DropWithRigidbody(float power);
+
+  // The fraction of its remaining distance `d` an item of weight `weight` closes in one step.
+  float PullFraction(float weight, float d, float stepTime) const;
+  Transform* referancePoint() const { return referancePoint_.get(); }
+  bool isVibrateBussy() const { return isVibrateBussy_; }
+  float currentMagnetPower() const { return currentMagnetPower_; }
+
+ private:
+  struct DropState;
+  scrJunk* JunkOf(Collider& other) const;
+  void HoldStep(scrJunk& junk, float stepTime);
+  void PullStep(scrJunk& junk, Transform& point, float stepTime);
+  void Catch(scrJunk& junk, Transform& point);
+  void ShowFull();
+  void ReleaseIntoShredder(scrJunk& junk, const std::shared_ptr<DropState>& state);
+  void ShredChain(Ref<scrJunk> junk, std::shared_ptr<DropState> state);
+
+  float currentMagnetPower_ = 0;
+  Ref<Transform> referancePoint_;
+  bool isVibrateBussy_ = false;
+  bool dataOk_ = true;
 };
 
 }  // namespace mp

@@ -1,6 +1,8 @@
-// scrMagnetController: the joystick-driven crane, one per level, held by the game manager.
-// Stand-in: only the fields and operations the level flow uses; the crane work fills in the
-// motion, probes and gas burning.
+// scrMagnetController: the joystick-driven crane, one per level, held by the game manager in
+// `magnetController`. Swings the main transform, tilts the sub transform and slides arm and
+// hand out, holding a motion back while its probes around the magnet hit something; burns gas
+// while working, drives the camera and engine sound, and drops the load at home. The
+// transforms are the level's; the controller refers to them by Ref. Angles in degrees.
 #pragma once
 
 #include "engine/core/core.h"
@@ -10,17 +12,72 @@ namespace mp {
 
 class scrMagnetController : public Behaviour {
  public:
+  // --- tuning (editor)
+  float mainTransformSpeed = 0;  // degrees per second
+  float subTransformSpeed = 0;   // degrees per second
+  vec3 mainTransformVec{0};      // read by nothing
+  vec2 mainTransformLimits{0};   // x: far end over the junk, y: home over the shredder
+  vec2 subTransformLimits{0};
+  float sphereCastRadius = 0;
   bool isWreckingBall = false;  // written by the game manager on the level's first frame
-  Ref<Joystick> joystick;       // the on-screen stick; its object is shown when play begins
+  float wreckStopTimer = 0;     // seconds of pause after a wrecking-ball hit
+  bool stopOnHit = false;
+  float armExtensionLimit = 0;   // 0..1 share of the arm's travel
+  float handExtensionLimit = 0;  // 0..1 share of the hand's travel
+  Ref<Transform> mainTransform;
+  Ref<Transform> subTransform;
+  Ref<Transform> armTransform;
+  Ref<Transform> handTransform;
+  Ref<Joystick> joystick;
 
-  void VisitFields(FieldVisitor& v) override {
-    v("isWreckingBall", isWreckingBall);
-    v("joystick", joystick);
-  }
+  static constexpr float kExtensionTravel = 7;  // m, for arm and hand each
 
-  // Stand-ins, filled in by the crane work.
-  void ResetAnimation() {}  // pulls arm and hand fully in
-  void FinishSetting() {}   // slows the crane when the level is lost
+  void VisitFields(FieldVisitor& v) override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+  void GetPowerScale(float /*_val*/) {}  // the ray length stays fixed
+  void FinishSetting();
+  void ContinueSetting();
+  void UpgradeAnimation(float _val);
+  void ResetAnimation();
+
+  float mainRot() const { return mainRot_; }
+  float subRot() const { return subRot_; }
+  float horRotRatio() const { return horRotRatio_; }
+  float armExtentRatio() const { return armExtentRatio_; }
+  float handExtentRatio() const { return handExtentRatio_; }
+  bool isFinish() const { return isFinish_; }
+  bool isWorking() const { return isWorking_; }
+  float powerScale() const { return powerScale_; }
+
+  // The probes, from the magnet's pose now; true when they hit.
+  bool BackProbe() const;
+  bool FrontProbe() const;
+  bool SideProbe() const;
+  bool JunkSweeps() const;
+  bool DownProbe() const;
+
+ private:
+  Transform* magnetTransform() const;
+  bool AnyRay(vec3 step, float scale, int from, int to, vec3 direction, float length) const;
+  bool HorizontalInput(float h, float dt, bool stopTimerRan);
+  void PullBack(float h, float dt);
+  void Reach(float h, float dt);
+  bool VerticalInput(float v, float dt);
+  void ApplyPoses();
+  void SetExtensionPose(Transform* part, float ratio);
+  void EngineSound(bool works);
+
+  float mainRot_ = 0;
+  float subRot_ = 0;
+  float horRotRatio_ = 0;
+  float armExtentRatio_ = 0;
+  float handExtentRatio_ = 0;
+  bool isFinish_ = false;
+  bool isWorking_ = false;
+  float powerScale_ = 1.2f;
+  bool dataOk_ = true;
 };
 
 }  // namespace mp

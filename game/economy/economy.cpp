@@ -1,12 +1,30 @@
 #include "game/economy/economy.h"
 
 #include "engine/core/Types.h"
+#include "game/economy/scrMoneyMultiplierUpgrade.h"
+#include "game/economy/scrUpgradeButton.h"
+#include "game/economy/soFuelUpgrade.h"
+#include "game/economy/soGasTankPermaUpgrade.h"
+#include "game/economy/soLengthUpgrade.h"
+#include "game/economy/soPowerUpgrade.h"
+#include "game/economy/soSizeUpgrade.h"
 #include "game/economy/soUpgrade.h"
 
 namespace mp {
 
 void RegisterEconomyTypes() {
   Types().Add<soUpgrade>("soUpgrade");
+  Types().Add<scrMoneyMultiplierUpgrade>("scrMoneyMultiplierUpgrade");
+  Types().Add<soFuelUpgrade>("soFuelUpgrade");
+  Types().Add<soGasTankPermaUpgrade>("soGasTankPermaUpgrade");
+  Types().Add<soLengthUpgrade>("soLengthUpgrade");
+  Types().Add<soPowerUpgrade>("soPowerUpgrade");
+  Types().Add<soSizeUpgrade>("soSizeUpgrade");
+  using B = scrUpgradeButton;
+  Types()
+      .Add<B>("scrUpgradeButton")
+      .Operation("GetUpgradeFromButton", &B::GetUpgradeFromButton)
+      .Operation("GetPermaUpgradeFromButton", &B::GetPermaUpgradeFromButton);
 }
 
 }  // namespace mp

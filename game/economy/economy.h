@@ -1,5 +1,5 @@
-// Registers the economy's data-asset and component types with the engine's type registry.
-// Stand-in: only soUpgrade so far; the economy work adds its subclasses.
+// Registers the economy's types with the engine's type registry: the upgrade data assets
+// (soUpgrade and its six subclasses) and the upgrade button's argument carrier.
 #pragma once
 
 namespace mp {

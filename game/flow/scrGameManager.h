@@ -202,14 +202,46 @@ class scrGameManager : public Behaviour {
   void GetAdReward();
   void GetAdPermaReward();
 
-  // --- economy operations called here (bodies in game/economy)
-  void HandleUpgradeButtons();
+  // --- points, money and gas (bodies in game/economy)
+  void GetPoint(float _point, float _money);
+  void GetPointFromDemolish(float _point, float _money);
+  void CreateMoney();
+  void DisplayMoney();
+  bool IsHaveMoney(float _val) const;
+  void SpendMoney(float _cost);
+  void SpendGas();
+  void SpendGasOnMagnet(float _gasCost);
   void FillTank();
-  void GetBonusLengthScale(float _val);
+  bool IsFuelMax() const;
+  std::string GetColouredString(const std::string& _val, vec4 _color) const;
 
-  // --- audio operations called here (bodies in game/ui)
+  // --- upgrade effects (bodies in game/economy)
+  void GetMoneyMultiplier(float _value);
+  void GetBonusGas(float _bonus);
+  void GetGasTank(float _bonus);
+  void GetBonusSizeScale(float _newScale, float _rayScale);
+  float GetMagnetScale() const { return magnetScale; }
+  void GetBonusLengthScale(float _newScale);
+  float GetLengthScale() const { return LengthScale; }
+  void GetBonusPower(float _power, float _penalty);
+  float GetPower() const { return power; }
+
+  // --- upgrade shop buttons (bodies in game/economy)
+  void HandleUpgradeButtons();
+  void GetUpgradeFromButton(soUpgrade* _upgrade);
+  void GetPermaUpgradeFromButton(soUpgrade* _upgrade);
+
+  // --- audio (bodies in game/ui)
   void SetupBackgroundMusic();
+  void ToggleMusic(bool _val);
+  void ToggleSoundEffects(bool _val);
   void PlayUISound();
+  void PlayShredderSfx();
+  void PlayMagnetHoldSfx();
+  void HandleEngineSpeaker(int _val);  // 0 start, 1 work, 2 stop
+  void PlayEngineStart();
+  void PlayEngineWork();
+  void PlayEngineStop();
 
   // The level number M of the stored attempt and reward keys: the completed-level count
   // for a level won before, else the build index.
@@ -231,6 +263,8 @@ class scrGameManager : public Behaviour {
   void StopEngineSound();
   void HideJoystickAndStopCrane();
   void EndLevelAsLost(bool delayScreen);
+  void Score(float _point, float _money);
+  void PressUpgrade(soUpgrade* _upgrade, bool withClick);
 
   bool isLeavingForStoredLevel_ = false;  // creation asked for the stored level instead
   float gameOverMoneyCounter_ = 0;        // the lose screen's counted money

@@ -1,11 +1,144 @@
 #include "game/props/props.h"
 
+#include <cstdio>
+
+#include "engine/data/data.h"
+#include "engine/physics/physics.h"
+#include "game/crane/scrJunk.h"
+#include "game/props/MouseManager.h"
+#include "game/props/Rotate.h"
+#include "game/props/conveyorBand.h"
+#include "game/props/scrCubeLevelCreator.h"
 #include "game/props/scrPlayer.h"
 
 namespace mp {
 
+// --- scrPlayer
+
+void scrPlayer::VisitFields(FieldVisitor& v) {
+  v("soundEffects", soundEffects);
+  v("speaker", speaker);
+  v("anim", anim);
+}
+
+void scrPlayer::Win() {
+  if (anim) anim->SetTrigger("Win");
+}
+
+void scrPlayer::Lose() {
+  if (anim) anim->SetTrigger("Lose");
+}
+
+void scrPlayer::PlaySoundEffect(int _soundId) {
+  if (!speaker || _soundId < 0 || _soundId >= int(soundEffects.size())) return;
+  speaker->PlayOneShot(soundEffects[size_t(_soundId)], 1);
+}
+
+// --- conveyorBand
+
+void conveyorBand::OnContactStay(const Contact& contact) {
+  if (!contact.gameObject || !contact.gameObject->CompareTag("gold")) return;
+  contact.gameObject->transform().Translate(vec3(1, 0, 0) * world().time.fixedDeltaTime * speed);
+}
+
+// --- Rotate
+
+void Rotate::OnUpdate() {
+  vec3 degrees = eulerAngles * speed * world().time.deltaTime;
+  transform().SetLocalRotation(transform().localRotation() * EulerToQuat(degrees));
+}
+
+// --- MouseManager
+
+namespace {
+
+// Width and height from a PNG's header (the IHDR chunk), or false when it is not a PNG.
+bool PngSize(const std::string& path, int& width, int& height) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char h[24];
+  bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && h[0] == 0x89 && h[1] == 'P' &&
+            h[2] == 'N' && h[3] == 'G' && h[12] == 'I' && h[13] == 'H' && h[14] == 'D' &&
+            h[15] == 'R';
+  std::fclose(f);
+  if (!ok) return false;
+  auto be32 = [&](int at) {
+    return int((unsigned(h[at]) << 24) | (unsigned(h[at + 1]) << 16) | (unsigned(h[at + 2]) << 8) |
+               unsigned(h[at + 3]));
+  };
+  width = be32(16);
+  height = be32(20);
+  return width > 0 && height > 0;
+}
+
+// A texture name stays inside assets/textures: no absolute paths, no "..".
+bool SafeTextureName(const std::string& name) {
+  return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos &&
+         name.find('\\') == std::string::npos;
+}
+
+}  // namespace
+
+vec2 MouseManager::Hotspot(int width, int height) {
+  return vec2(float(width) / 2.5f, float(height / 6));
+}
+
+void MouseManager::OnStart() {
+  int width = 0, height = 0;
+  std::string file = cursorTexture;
+  if (file.find('.') == std::string::npos) file += ".png";
+  if (!SafeTextureName(cursorTexture) ||
+      !PngSize(Assets().root() + "/textures/" + file, width, height)) {
+    LogLine("MouseManager on \"" + gameObject().name + "\": field \"cursorTexture\": no PNG " +
+            "texture \"" + cursorTexture + "\" under textures/; the cursor is left as it is");
+    return;
+  }
+  SetCursor(cursorTexture, Hotspot(width, height), cursorMode);
+}
+
+// --- scrCubeLevelCreator
+
+std::string scrCubeLevelCreator::Refusal() const {
+  if (!cubeTemp) return "field \"cubeTemp\" is not set";
+  if (offset <= 0) return "field \"offset\" must be above 0, got " + std::to_string(offset);
+  if (cubeSize <= 0) return "field \"cubeSize\" must be above 0, got " + std::to_string(cubeSize);
+  return "";
+}
+
+int scrCubeLevelCreator::CreateCubes() {
+  // A negative offset would never reach the end of the grid: both must be positive.
+  if (std::string why = Refusal(); !why.empty()) {
+    LogLine("scrCubeLevelCreator on \"" + gameObject().name + "\": " + why + "; no cubes created");
+    return 0;
+  }
+  World& w = world();
+  const GameObject& source = *cubeTemp;
+  vec3 origin = transform().position();
+  quat unrotated(1, 0, 0, 0);
+  int n = offset * cubeSize, made = 0;
+  for (int z = 0; z < n; z += offset)
+    for (int y = 0; y < n; y += offset)
+      for (int x = 0; x < n; x += offset) {
+        vec3 at = origin + vec3(float(x), float(y), float(z));
+        GameObject& a = w.Instantiate(source, at, unrotated, &transform());
+        GameObject& b = w.Instantiate(source, at, unrotated, &a.transform());
+        // The stand-still copy: no junk, no physics, hidden until the cube is made static.
+        if (auto* junk = b.GetComponent<scrJunk>()) w.Destroy(*junk);
+        for (Collider* c : b.GetComponents<Collider>()) w.Destroy(*c);
+        b.SetActive(false);
+        ++made;
+      }
+  return made;
+}
+
 void RegisterPropsTypes() {
   Types().Add<scrPlayer>("scrPlayer");
+  Types().Add<conveyorBand>("conveyorBand");
+  Types().Add<Rotate>("Rotate");
+  Types().Add<MouseManager>("MouseManager");
+  Types()
+      .Add<scrCubeLevelCreator>("scrCubeLevelCreator")
+      .Operation("CreateCubes", [](scrCubeLevelCreator& c) { c.CreateCubes(); });
 }
 
 }  // namespace mp

@@ -1,5 +1,5 @@
-// Registers the level props' component types with the engine's type registry.
-// Stand-in: the types the level flow needs; the props work completes them.
+// Registers the level props' component types (scrPlayer, conveyorBand, Rotate,
+// MouseManager, scrCubeLevelCreator) with the engine's type registry.
 #pragma once
 
 namespace mp {

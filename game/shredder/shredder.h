@@ -1,5 +1,5 @@
 // Registers the shredder output's component types with the engine's type registry.
-// Stand-in: the types the level flow needs; the shredder work completes them.
+// Owned by the shredder output: coins, money hole, money texts and the scrap belt.
 #pragma once
 
 namespace mp {

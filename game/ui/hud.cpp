@@ -24,7 +24,11 @@ void RegisterHudTypes() {
       .Operation("EnableLowGasWarning", &C::EnableLowGasWarning)
       .Operation("DisableLowGasWarning", &C::DisableLowGasWarning)
       .Operation("HideStartUI", &C::HideStartUI)
-      .Operation("ShowStartUI", &C::ShowStartUI);
+      .Operation("ShowStartUI", &C::ShowStartUI)
+      .Operation("PermaUpgradePanelToggle", &C::PermaUpgradePanelToggle)
+      .Operation("ToggleBackgroundMusic", &C::ToggleBackgroundMusic)
+      .Operation("ToggleSoundEffect", &C::ToggleSoundEffect)
+      .Operation("ToggleVibration", &C::ToggleVibration);
   Types().Add<soPrefabDatabase>("soPrefabDatabase");
 }
 

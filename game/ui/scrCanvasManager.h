@@ -99,6 +99,14 @@ class scrCanvasManager : public Behaviour {
   void Restart();
   void LoseButton();
 
+  // --- upgrade shop and settings toggles (bodies in scrCanvasManagerSettings.cpp)
+  void GetUpgradeFromButton(soUpgrade* _upgrade);
+  void GetPermaUpgradeFromButton(soUpgrade* _upgrade);
+  void PermaUpgradePanelToggle();
+  void ToggleBackgroundMusic();
+  void ToggleSoundEffect();
+  void ToggleVibration();
+
   // The loading panel: the parent of loadingSlider (its own object when it has none).
   GameObject* LoadingPanel() const;
 

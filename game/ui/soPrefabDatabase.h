@@ -1,7 +1,7 @@
-// soPrefabDatabase: the data asset of templates and clips a level's game manager uses
-// (audio source templates, the interface click, the coin, the video-mode upgrade). Shared by
-// every level for the life of the process. Stand-in: only the fields level start-up and the
-// frame step read; the audio work adds the music and engine clips.
+// soPrefabDatabase: the data asset of templates and clips a level's game manager uses: the
+// coin template, the music, the audio source templates of the shredder, the magnet and the
+// crane's engine with its three clips, the interface click and the video-mode upgrade.
+// Shared by every level for the life of the process; clips are names under assets/sounds/.
 #pragma once
 
 #include <string>
@@ -14,23 +14,34 @@
 
 namespace mp {
 
+// The crane engine's source template and the clips of its start / work / stop machine.
 struct EngineSpeakerStruct {
-  Ref<AudioSource> speaker;  // template of the crane engine's source
+  Ref<AudioSource> speaker;    // template of the engine's source
+  std::string engineStartSfx;  // played once when the crane starts working
+  std::string engineWorkSfx;   // looped while it works
+  std::string engineStopSfx;   // played once when it stops
 
-  void VisitFields(FieldVisitor& v) { v("speaker", speaker); }
+  void VisitFields(FieldVisitor& v) {
+    v("speaker", speaker);
+    v("engineStartSfx", engineStartSfx);
+    v("engineWorkSfx", engineWorkSfx);
+    v("engineStopSfx", engineStopSfx);
+  }
 };
 
 class soPrefabDatabase : public Asset {
  public:
   Ref<scrMoney> coinTemp;              // template copied into the coin pool
+  std::string backgroundVoice;         // the music clip
   Ref<AudioSource> shredderSpeaker;    // template of the shredder's source
   Ref<AudioSource> magnetHoldSpeaker;  // template of the magnet-hold source
   EngineSpeakerStruct engineSpeaker;
-  std::string uiSound;          // clip of the interface click, under assets/sounds/
+  std::string uiSound;          // clip of the interface click
   Ref<soUpgrade> videoUpgrade;  // bought on each primary click in video mode
 
   void VisitFields(FieldVisitor& v) override {
     v("coinTemp", coinTemp);
+    v("backgroundVoice", backgroundVoice);
     v("shredderSpeaker", shredderSpeaker);
     v("magnetHoldSpeaker", magnetHoldSpeaker);
     v("engineSpeaker", engineSpeaker);

@@ -1,0 +1,83 @@
+// The game manager's upgrade shop: the refresh of every button of both HUD lists (price or
+// "MAX", level, size and tint), and the two press handlers with their grow animation and the
+// busy flag that keeps a second press (and the refreshes) out until the purchase has run.
+#include <string>
+
+#include "engine/tween/tween.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "game/economy/MoneyText.h"
+#include "game/economy/UpgradeStruct.h"
+#include "game/flow/scrGameManager.h"
+#include "game/ui/scrCanvasManager.h"
+
+namespace mp {
+namespace {
+
+void RefreshButton(const scrGameManager& gm, UpgradeStruct& entry) {
+  soUpgrade* upgrade = entry.upgrade.get();
+  if (!upgrade) return;
+  Transform* holder = entry.costDisplayer ? entry.costDisplayer->transform().parent() : nullptr;
+  float price = upgrade->GetCost();
+  if (entry.levelDisplayer) entry.levelDisplayer->SetText(std::to_string(upgrade->currentLevel));
+
+  bool affordable = false;
+  if (upgrade->IsMaxLevel()) {
+    if (entry.costDisplayer) entry.costDisplayer->SetText("MAX");
+  } else {
+    if (entry.costDisplayer) entry.costDisplayer->SetText(CostText(price));
+    affordable = gm.currentMoney >= price;
+  }
+  if (holder) {
+    holder->SetLocalScale(affordable ? gm.upgradeImageOriginalScale : gm.upgradeImageSmallScale);
+    if (Image* image = holder->gameObject().GetComponent<Image>())
+      image->SetColor(affordable ? scrGameManager::upgradeImageDefaultColourString
+                                 : scrGameManager::upgradeImageDisabledColourString);
+  }
+  if (entry.adDisplayer) entry.adDisplayer->SetActive(false);
+}
+
+}  // namespace
+
+void scrGameManager::HandleUpgradeButtons() {
+  if (isUpgradeButtonBusy) return;
+  scrCanvasManager* hud = scrCanvasManager::manager.get();
+  if (!hud) return;
+  for (auto* list : {&hud->upgradeList, &hud->permaUpgradeList})
+    for (UpgradeStruct& entry : *list) RefreshButton(*this, entry);
+}
+
+void scrGameManager::GetUpgradeFromButton(soUpgrade* _upgrade) {
+  PressUpgrade(_upgrade, true);
+}
+
+void scrGameManager::GetPermaUpgradeFromButton(soUpgrade* _upgrade) {
+  PressUpgrade(_upgrade, false);
+}
+
+void scrGameManager::PressUpgrade(soUpgrade* _upgrade, bool withClick) {
+  if (!_upgrade || isUpgradeButtonBusy || _upgrade->IsMaxLevel()) return;
+  if (_upgrade->GetCost() > currentMoney) return;
+  if (withClick) PlayUISound();
+
+  GameObject* pressed = UiEvents(world()).selected();
+  Transform* target = pressed ? pressed->transform().parent() : nullptr;
+  if (!target) {
+    _upgrade->Upgrade(true, false);
+    isUpgradeButtonBusy = false;
+    HandleUpgradeButtons();
+    return;
+  }
+  isUpgradeButtonBusy = true;
+  Tweens().Kill(*target, true);
+  Ref<soUpgrade> upgrade = _upgrade;
+  Ref<scrGameManager> self = this;
+  Tweens().Scale(*target, upgradeImageBigScale, 0.1f).OnComplete([upgrade, self] {
+    if (upgrade) upgrade->Upgrade(true, false);
+    if (!self) return;
+    self->isUpgradeButtonBusy = false;
+    self->HandleUpgradeButtons();
+  });
+}
+
+}  // namespace mp
