@@ -39,7 +39,9 @@ void PhysicsImpl::AddBody(Rigidbody& rb) {
   if (b.dynamic()) {
     b.body->setLinearVelocity(ToBt(rb.velocity_));
     b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    b.body->applyCentralForce(ToBt(rb.pendingForce_));
   }
+  rb.pendingForce_ = vec3(0);
   // Colliders already in the world under it become its shapes; it enters the simulation
   // with them at the next step or query (RefreshFresh).
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())

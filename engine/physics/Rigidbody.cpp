@@ -53,6 +53,9 @@ void Rigidbody::AddForce(vec3 force, ForceMode mode) {
   if (!IsFinite(force)) return;
   if (!state_) {
     if (isKinematic) return;
+    // Not in the world yet (it joins at the next step): keep the push for that step.
+    if (mode == ForceMode::Force) pendingForce_ += force;
+    if (mode == ForceMode::Acceleration) pendingForce_ += force * mass;
     if (mode == ForceMode::Impulse) velocity_ += force / std::max(mass, 1e-4f);
     if (mode == ForceMode::VelocityChange) velocity_ += force;
     return;

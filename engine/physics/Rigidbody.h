@@ -56,6 +56,7 @@ class Rigidbody : public Component {
   friend struct detail::PhysicsImpl;
   detail::BodyState* state_ = nullptr;  // owned by the PhysicsWorld
   vec3 velocity_{0};                    // kept while out of the physics world
+  vec3 pendingForce_{0};                // newtons for the first step after it joins
   vec3 angularVelocity_{0};
 };
 

@@ -118,6 +118,24 @@ TEST(RigidbodyForces, VelocitySetBeforeTheBodyEntersIsKept) {
   EXPECT_NEAR(rb.velocity().x, 3, 1e-4f);
 }
 
+TEST(RigidbodyForces, ForcesAddedBeforeTheBodyEntersActOnItsFirstStep) {
+  struct Case {
+    ForceMode mode;
+    float force, mass, afterStep;
+  };
+  for (const Case& c : {Case{ForceMode::Force, 100, 1, 2}, Case{ForceMode::Force, 100, 4, 0.5f},
+                        Case{ForceMode::Acceleration, 100, 4, 2}}) {
+    PhysicsTestWorld w;
+    auto& ball = w.Sphere("Ball", vec3(0));
+    auto& rb = w.Body(ball, c.mass, false, false);  // joins the world at the next step
+    rb.AddForce(vec3(c.force, 0, 0), c.mode);
+    w.Steps(1);
+    EXPECT_NEAR(rb.velocity().x, c.afterStep, 1e-3f) << "mass " << c.mass;
+    w.Steps(1);
+    EXPECT_NEAR(rb.velocity().x, c.afterStep, 1e-3f) << "the push lasts one step only";
+  }
+}
+
 TEST(RigidbodyKinematic, MovedByItsTransformAndPushesWhatIsInTheWay) {
   PhysicsTestWorld w;
   w.Floor();
