@@ -4,34 +4,13 @@
 // in the rack and coins counted at the money hole.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/MagpileRun.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string RunMagpile(const std::string& args, int& code) {
-  fs::path dir = fs::temp_directory_path() / ("magpile-crane-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::path out = dir / "out.txt";
-  std::string command = "env -u MAGPILE_ASSETS '" + std::string(MAGPILE_BINARY) + "' " + args +
-                        " >'" + out.string() + "' 2>&1";
-  int status = std::system(command.c_str());
-  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  return text.str();
-}
+using mp::test::RunMagpile;
 
 double Probe(const std::string& out, const std::string& name) {
   size_t at = out.find("\n" + name + " = ");

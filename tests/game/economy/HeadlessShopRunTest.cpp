@@ -3,54 +3,17 @@
 // stored upgrade levels then read back changed from `magpile store dump`.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/MagpileRun.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kFixtures = MAGPILE_FIXTURES_DIR;
 
-class HeadlessShopRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("magpile-economy-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    store_ = (dir_ / "settings.db").string();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  // Runs magpile with `args`; its stdout, and the exit code in `code`.
-  std::string Run(const std::string& args, int& code) {
-    fs::path out = dir_ / "out.txt";
-    std::string command = "env -u MAGPILE_ASSETS '" + std::string(MAGPILE_BINARY) + "' " + args +
-                          " >'" + out.string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
-    int status = std::system(command.c_str());
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return Read(out);
-  }
-  std::string Read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string Err() { return Read(dir_ / "err.txt"); }
-
-  fs::path dir_;
-  std::string store_;
-};
+class HeadlessShopRun : public mp::test::MagpileRunTest {};
 
 TEST_F(HeadlessShopRun, TappingUpgradeButtonsSpendsTheMoneyAndStoresTheLevels) {
   int code = -1;

@@ -3,56 +3,17 @@
 // are logged, and the settings store afterwards holds the attempt and the last level.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/MagpileRun.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kFixtures = MAGPILE_FIXTURES_DIR;
 
-class HeadlessFixtureRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("magpile-flow-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    store_ = (dir_ / "settings.db").string();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  // Runs magpile with `args`; stdout, and the exit code in `code`.
-  std::string Run(const std::string& args, int& code) {
-    fs::path out = dir_ / "out.txt";
-    std::string command = "env -u MAGPILE_ASSETS '" + std::string(MAGPILE_BINARY) + "' " + args +
-                          " >'" + out.string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
-    int status = std::system(command.c_str());
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string Err() {
-    std::ifstream in(dir_ / "err.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path dir_;
-  std::string store_;
-};
+class HeadlessFixtureRun : public mp::test::MagpileRunTest {};
 
 TEST_F(HeadlessFixtureRun, PlayThenGiveUpLogsTheLoseScreenAndTheDecision) {
   int code = -1;

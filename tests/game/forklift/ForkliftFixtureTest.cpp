@@ -3,9 +3,8 @@
 // the load is shredded, scored and the level is won.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "support/MagpileRun.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/Engine.h"
@@ -16,15 +15,7 @@ namespace {
 
 const std::string kDir = std::string(MAGPILE_FIXTURES_DIR) + "/forklift";
 
-std::string RunMagpile(const std::string& args, int& code) {
-  std::string out;
-  FILE* p = popen((std::string(MAGPILE_BINARY) + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  code = WEXITSTATUS(pclose(p));
-  return out;
-}
+using mp::test::RunMagpile;
 
 TEST(ForkliftFixture, EveryFixtureFilePassesTheCheck) {
   mp::RegisterEngineTypes();
