@@ -158,25 +158,17 @@ void scrCanvasManager::EnableLoading() {
     return;
   }
   panel->SetActive(true);
-  Ref<Slider> slider = loadingSlider;
-  Ref<scrCanvasManager> self = this;
-  Tweens()
-      .To([slider] { return slider ? slider->value : 0.0f; },
-          [slider](float v) {
-            if (slider) slider->SetValue(v);
-          },
-          1.0f, 2.5f)
-      .SetEase(EaseType::Linear)
-      .SetTarget(*slider)
-      .OnComplete([self] {
-        if (self) self->LoadingFinish();
-      });
+  FillLoadingBar(2.5f, EaseType::Linear);
 }
 
 void scrCanvasManager::DisableLoading() {
   GameObject* panel = LoadingPanel();
   if (!panel || !panel->activeSelf()) return;
   Tweens().Kill(*loadingSlider);
+  FillLoadingBar(0.1f, EaseType::OutQuad);
+}
+
+void scrCanvasManager::FillLoadingBar(float seconds, EaseType ease) {
   Ref<Slider> slider = loadingSlider;
   Ref<scrCanvasManager> self = this;
   Tweens()
@@ -184,7 +176,8 @@ void scrCanvasManager::DisableLoading() {
           [slider](float v) {
             if (slider) slider->SetValue(v);
           },
-          1.0f, 0.1f)
+          1.0f, seconds)
+      .SetEase(ease)
       .SetTarget(*slider)
       .OnComplete([self] {
         if (self) self->LoadingFinish();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -112,6 +113,8 @@ class scrCanvasManager : public Behaviour {
 
  private:
   void LoadingFinish();
+  // Fills the loading bar to 1 over `seconds`, then finishes the loading.
+  void FillLoadingBar(float seconds, EaseType ease);
   void SetStartUI(bool active);
   void ShowFrameRate();
 };
