@@ -775,6 +775,15 @@ std::optional<AttemptRecord> AutoplaySession::AfterFrame(const World& world) {
   // A level without a game manager (refused, or not a level) cannot be played: it ends now.
   if (!gm && frames_ == 5 && !reported_) {
     reported_ = true;
+    const auto& lines = world.log.lines();
+    std::string file = current_->scene + ".json";
+    // The loader's last block of lines about the file: its first fault, then a summary.
+    auto names = [&](const std::string& line) { return line.find(file) != std::string::npos; };
+    auto last = std::find_if(lines.rbegin(), lines.rend(), names);
+    auto first = last;
+    while (first != lines.rend() && std::next(first) != lines.rend() && names(*std::next(first)))
+      ++first;
+    current_->note = first != lines.rend() ? *first : "the level has no scrGameManager";
     done = current_;
   }
   return done;
