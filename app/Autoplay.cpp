@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include <unistd.h>
@@ -428,7 +429,15 @@ float Brain::DesiredMainRot(const scrMagnetController& c, vec3 magnet, vec3 targ
   float delta = Wrap180(YawOf(target - pivot) - YawOf(magnet - pivot));
   float lo = std::min(c.mainTransformLimits.x, c.mainTransformLimits.y);
   float hi = std::max(c.mainTransformLimits.x, c.mainTransformLimits.y);
-  return std::clamp(c.mainRot() + SwingSign(c) * delta, lo, hi);
+  // The swing range may span more than half a turn: the short way round may leave it while
+  // the long way stays inside. Of the three ways, the one that needs the least clamping.
+  float best = 0, bestClamp = 0;
+  for (float turn : {delta, delta - 360.0f, delta + 360.0f}) {
+    float want = c.mainRot() + SwingSign(c) * turn;
+    float clamp = std::fabs(want - std::clamp(want, lo, hi));
+    if (turn == delta || clamp < bestClamp - 1e-3f) best = want, bestClamp = clamp;
+  }
+  return std::clamp(best, lo, hi);
 }
 
 void Brain::Crane() {
@@ -458,6 +467,13 @@ void Brain::Crane() {
       break;
   }
   s_.activity = PhaseName(k.phase);
+  if (std::getenv("MP_TRACE") && world_.time.frameCount % 10 == 0) {
+    const scrJunk* t = k.target.get();
+    std::fprintf(stderr, "%7.2f %-7s main %7.2f sub %6.2f arm %.2f stick %4.1f %4.1f junks %zu w %.1f/%.1f target %s mag (%.1f %.1f %.1f) tgt (%.1f %.1f %.1f) gas %.2f pts %.0f/%.0f\n",
+      now_, PhaseName(k.phase), c->mainRot(), c->subRot(), c->armExtentRatio(), s_.stick.x, s_.stick.y, m->junks.size(), m->currentItemWeight, m->itemWeightLimit,
+      t ? t->gameObject().name.c_str() : "-", m->transform().position().x, m->transform().position().y, m->transform().position().z,
+      t ? t->transform().position().x : 0.f, t ? t->transform().position().y : 0.f, t ? t->transform().position().z : 0.f, gm_->currentGas, gm_->currentPoint, gm_->pointRequiredForLevel);
+  }
   k.lastMainRot = c->mainRot();
   k.lastSubRot = c->subRot();
 }
