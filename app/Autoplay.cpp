@@ -469,10 +469,10 @@ void Brain::Crane() {
   s_.activity = PhaseName(k.phase);
   if (std::getenv("MP_TRACE") && world_.time.frameCount % 10 == 0) {
     const scrJunk* t = k.target.get();
-    std::fprintf(stderr, "%7.2f %-7s main %7.2f sub %6.2f arm %.2f stick %4.1f %4.1f junks %zu w %.1f/%.1f target %s mag (%.1f %.1f %.1f) tgt (%.1f %.1f %.1f) gas %.2f pts %.0f/%.0f\n",
+    std::fprintf(stderr, "%7.2f %-7s main %7.2f sub %6.2f arm %.2f stick %4.1f %4.1f junks %zu w %.1f/%.1f target %s mag (%.1f %.1f %.1f) tgt (%.1f %.1f %.1f) gas %.2f pts %.0f/%.0f drop%d en%d fin%d h%.2f\n",
       now_, PhaseName(k.phase), c->mainRot(), c->subRot(), c->armExtentRatio(), s_.stick.x, s_.stick.y, m->junks.size(), m->currentItemWeight, m->itemWeightLimit,
       t ? t->gameObject().name.c_str() : "-", m->transform().position().x, m->transform().position().y, m->transform().position().z,
-      t ? t->transform().position().x : 0.f, t ? t->transform().position().y : 0.f, t ? t->transform().position().z : 0.f, gm_->currentGas, gm_->currentPoint, gm_->pointRequiredForLevel);
+      t ? t->transform().position().x : 0.f, t ? t->transform().position().y : 0.f, t ? t->transform().position().z : 0.f, gm_->currentGas, gm_->currentPoint, gm_->pointRequiredForLevel, m->isDropping, c->isActiveAndEnabled(), c->isFinish(), c->joystick->Horizontal());
   }
   k.lastMainRot = c->mainRot();
   k.lastSubRot = c->subRot();
@@ -540,7 +540,7 @@ void Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
     Enter(CranePhase::Out);
     return;
   }
-  if (loaded || c.mainRot() < home - 0.01f) Enter(CranePhase::Home);
+  if (loaded || c.mainRot() < home) Enter(CranePhase::Home);
 }
 
 // Swings to the target's bearing while lowering the boom, reaches out at the far end when
@@ -620,7 +620,8 @@ void Brain::CraneHome(const scrMagnetController& c) {
   CraneMemory& k = s_.crane;
   float home = c.mainTransformLimits.y;
   bool extended = c.armExtentRatio() > 0 || c.handExtentRatio() > 0;
-  if (c.mainRot() >= home - 0.001f && !extended) {
+  // Home is the end of the swing range exactly: the crane drops nothing a hair short of it.
+  if (c.mainRot() >= home && !extended) {
     Stick(0, 0);
     return Enter(CranePhase::Settle);
   }
