@@ -83,6 +83,14 @@ float TriggerReach(const GameObject& magnet) {
   return reach > 0 ? reach : 2.0f;
 }
 
+// How far to the side of the magnet the trigger volume reaches at the height of `item`, with
+// the magnet no higher above it than `most` (the boom comes down until its probe finds
+// something about 2.4 m below the magnet).
+float FlatReach(float reach, vec3 magnet, vec3 item, float most = 1e9f) {
+  float dy = std::min(std::fabs(magnet.y - item.y), most);
+  return std::sqrt(std::max(0.0f, reach * reach - dy * dy)) + 0.3f;
+}
+
 // The clickable buttons that run `operation`, in hierarchy order.
 std::vector<const Button*> ButtonsFor(const World& world, std::string_view operation) {
   std::vector<const Button*> out;
@@ -161,6 +169,7 @@ struct CraneMemory {
   int swingStill = 0;  // frames the swing was asked for and did not move
   int tiltStill = 0;   // frames lowering was asked for and did not move
   bool lowered = false;
+  bool missCounted = false;  // this gather already counted its target missed
   double raiseUntil = 0;           // raise the boom until then to get free
   std::map<uint64_t, int> misses;  // junk handle -> gathers that caught nothing
 };
@@ -263,6 +272,7 @@ class Brain {
     s_.crane.phaseStart = now_;
     s_.crane.swingStill = s_.crane.tiltStill = 0;
     s_.crane.lowered = false;
+    s_.crane.missCounted = false;
   }
   float SwingSign(const scrMagnetController& c) const;
   float DesiredMainRot(const scrMagnetController& c, vec3 magnet, vec3 target) const;
@@ -467,7 +477,7 @@ void Brain::Crane() {
       break;
   }
   s_.activity = PhaseName(k.phase);
-  if (std::getenv("MP_TRACE") && world_.time.frameCount % 10 == 0) {
+  if (std::getenv("MP_TRACE") && world_.time.frameCount % std::atoi(std::getenv("MP_TRACE")) == 0) {
     const scrJunk* t = k.target.get();
     std::fprintf(stderr, "%7.2f %-7s main %7.2f sub %6.2f arm %.2f stick %4.1f %4.1f junks %zu w %.1f/%.1f target %s mag (%.1f %.1f %.1f) tgt (%.1f %.1f %.1f) gas %.2f pts %.0f/%.0f drop%d en%d fin%d h%.2f\n",
       now_, PhaseName(k.phase), c->mainRot(), c->subRot(), c->armExtentRatio(), s_.stick.x, s_.stick.y, m->junks.size(), m->currentItemWeight, m->itemWeightLimit,
@@ -511,7 +521,8 @@ void Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
                   -offset.x * std::sin(a) + offset.z * std::cos(a));
       float gap = Flat(pivot + turned, t->transform().position());
       bool farEnd = std::fabs(want - c.mainTransformLimits.x) < 0.5f;
-      if (gap > reach + (farEnd ? extension : 0.0f) + 1.0f) continue;
+      float side = FlatReach(reach, magnet, t->transform().position(), 2.4f);
+      if (gap > side + (farEnd ? extension : 0.0f)) continue;
       float value = 0, weight = 0;
       for (const scrJunk* o : free)
         if (Flat(o->transform().position(), t->transform().position()) <= reach &&
@@ -584,6 +595,13 @@ void Brain::CraneOut(const scrMagnetController& c, const scrMagnet& m) {
   float v = k.lowered ? 0.0f : -1.0f;
   if (now_ < k.raiseUntil) v = 1;
 
+  // On the target's bearing but out of reach, with no reach left to give: try another.
+  if (aligned && h == 0 && k.lowered &&
+      Flat(magnet, target) > FlatReach(reach, magnet, target) + 0.5f &&
+      !(farEnd && canExtend)) {
+    ++k.misses[t->handle().Key()];
+    return Enter(m.junks.empty() ? CranePhase::Choose : CranePhase::Gather);
+  }
   if (h == 0 && (k.lowered || !m.junks.empty())) return Enter(CranePhase::Gather);
   if (now_ - k.phaseStart > 12) return Enter(CranePhase::Gather);
   Stick(h, v);
@@ -602,10 +620,17 @@ void Brain::CraneGather(const scrMagnetController& c, const scrMagnet& m) {
   }
   bool full = m.currentItemWeight >= m.itemWeightLimit - 1;
   if (full && (pending == 0 || t > 1.0)) return Enter(CranePhase::Home);
-  if (pending == 0 && held == 0 && t > 0.7) {
-    if (k.target) ++k.misses[k.target.handle().Key()];
-    return Enter(CranePhase::Choose);
+  // The target neither came nor went: count it missed, so the next choice is another one.
+  const scrJunk* target = k.target.get();
+  bool came = !target || !IsFree(*target) ||
+              std::any_of(m.junks.begin(), m.junks.end(), [&](const Ref<scrJunk>& j) {
+                return j.get() == target;
+              });
+  if (!came && pending == 0 && t > 0.7 && !k.missCounted) {
+    ++k.misses[k.target.handle().Key()];
+    k.missCounted = true;
   }
+  if (pending == 0 && held == 0 && t > 0.7) return Enter(CranePhase::Choose);
   if (pending == 0 && held > 0 && t > 0.3) {
     Enter(CranePhase::Choose);  // more near? CraneChoose goes home otherwise
     return;
