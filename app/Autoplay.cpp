@@ -205,6 +205,8 @@ struct AutoplayBot::State {
   int purchases = 0;
   bool permaTried = false;
   vec2 stick{0};  // the axes the bot last set
+  double idleSince = -1;  // game time since the machine has found nothing it can reach
+  bool givingUp = false;
   CraneMemory crane;
   ForkMemory fork;
   BallMemory ball;
@@ -260,13 +262,13 @@ class Brain {
   void Ended();
   void Play();
   void GiveUp();
-  void Crane();
-  void CraneChoose(const scrMagnetController& c, const scrMagnet& m);
+  bool Crane();  // true when there is nothing it can reach
+  bool CraneChoose(const scrMagnetController& c, const scrMagnet& m);
   void CraneOut(const scrMagnetController& c, const scrMagnet& m);
   void CraneGather(const scrMagnetController& c, const scrMagnet& m);
   void CraneHome(const scrMagnetController& c);
   void WreckingBall();
-  void Forklift();
+  bool Forklift();  // true when there is nothing it can take
   void Enter(CranePhase p) {
     s_.crane.phase = p;
     s_.crane.phaseStart = now_;
@@ -404,12 +406,25 @@ void Brain::Ended() {
 
 // ------------------------------------------------------------------ play
 
+// Nothing left within reach for this long: the attempt is given up (upgrades may help next).
+constexpr double kIdleSeconds = 6;
+
 void Brain::Play() {
   if (s_.playStart < 0) s_.playStart = now_;
-  if (now_ - s_.playStart > s_.options.maxPlaySeconds) return GiveUp();
-  if (gm_->isForkLift) return Forklift();
-  if (gm_->isWreckingBall) return WreckingBall();
-  Crane();
+  if (now_ - s_.playStart > s_.options.maxPlaySeconds) s_.givingUp = true;
+  if (s_.idleSince >= 0 && now_ - s_.idleSince > kIdleSeconds) s_.givingUp = true;
+  if (s_.givingUp) return GiveUp();
+  bool idle = false;
+  if (gm_->isForkLift)
+    idle = Forklift();
+  else if (gm_->isWreckingBall)
+    WreckingBall();
+  else
+    idle = Crane();
+  if (!idle)
+    s_.idleSince = -1;
+  else if (s_.idleSince < 0)
+    s_.idleSince = now_;
 }
 
 // Out of time: the give-up button if the interface has one, else work the machine until the
@@ -450,17 +465,19 @@ float Brain::DesiredMainRot(const scrMagnetController& c, vec3 magnet, vec3 targ
   return std::clamp(best, lo, hi);
 }
 
-void Brain::Crane() {
+bool Brain::Crane() {
   const scrMagnetController* c = gm_->magnetController.get();
   const scrMagnet* m = gm_->magnet.get();
   if (!c || !m || !c->mainTransform || !c->joystick) {
     s_.activity = "no crane";
-    return Stick(0, 0);
+    Stick(0, 0);
+    return true;
   }
   CraneMemory& k = s_.crane;
+  bool idle = false;
   switch (k.phase) {
     case CranePhase::Choose:
-      CraneChoose(*c, *m);
+      idle = CraneChoose(*c, *m);
       break;
     case CranePhase::Out:
       CraneOut(*c, *m);
@@ -486,11 +503,12 @@ void Brain::Crane() {
   }
   k.lastMainRot = c->mainRot();
   k.lastSubRot = c->subRot();
+  return idle;
 }
 
 // Picks the junk that gives the most points per second of swinging, counting what lies
 // around it within the magnet's reach and weight limit. With a load and nothing near, home.
-void Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
+bool Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
   CraneMemory& k = s_.crane;
   Stick(0, 0);
   auto free = FreeJunk(world_);
@@ -549,9 +567,13 @@ void Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
   if (target) {
     k.target = target;
     Enter(CranePhase::Out);
-    return;
+    return false;
   }
-  if (loaded || c.mainRot() < home) Enter(CranePhase::Home);
+  if (loaded || c.mainRot() < home) {
+    Enter(CranePhase::Home);
+    return false;
+  }
+  return true;
 }
 
 // Swings to the target's bearing while lowering the boom, reaches out at the far end when
@@ -683,12 +705,13 @@ void Brain::WreckingBall() {
 
 // Drives the pallet to the nearest free junk in its lane with the forks at its height, and to
 // the "Drop" zone once the pallet is full or nothing is left to take.
-void Brain::Forklift() {
+bool Brain::Forklift() {
   const scrForklift* f = world_.FindObjectOfType<scrForklift>();
   const scrForkLiftPalet* palet = f ? f->palet() : nullptr;
   if (!f || !palet) {
     s_.activity = "no forklift";
-    return Stick(0, 0);
+    Stick(0, 0);
+    return true;
   }
   ForkMemory& k = s_.fork;
   vec3 pallet = palet->transform().position();
@@ -722,18 +745,21 @@ void Brain::Forklift() {
         zone = o;
     if (!zone) {
       s_.activity = "no drop zone";
-      return Stick(0, 0);
+      Stick(0, 0);
+      return true;
     }
     float dx = zone->transform().position().x - body.x;
     s_.activity = "deliver";
     // Inside the zone already with a load: back out a little and come in again.
     float h =
         std::fabs(dx) < 0.2f || k.still > 20 ? -std::copysign(1.0f, dx) : std::copysign(1.0f, dx);
-    return Stick(h, 0);
+    Stick(h, 0);
+    return false;
   }
   if (!target) {
     s_.activity = "nothing to take";
-    return Stick(0, 0);
+    Stick(0, 0);
+    return true;
   }
   if (k.target != target) {
     k.target = target;
@@ -757,6 +783,7 @@ void Brain::Forklift() {
   }
   s_.activity = "collect";
   Stick(h, v);
+  return false;
 }
 
 }  // namespace
