@@ -267,7 +267,7 @@ class Brain {
   void CraneOut(const scrMagnetController& c, const scrMagnet& m);
   void CraneGather(const scrMagnetController& c, const scrMagnet& m);
   void CraneHome(const scrMagnetController& c);
-  void WreckingBall();
+  bool WreckingBall();  // true when nothing is left standing
   bool Forklift();  // true when there is nothing it can take
   void Enter(CranePhase p) {
     s_.crane.phase = p;
@@ -418,7 +418,7 @@ void Brain::Play() {
   if (gm_->isForkLift)
     idle = Forklift();
   else if (gm_->isWreckingBall)
-    WreckingBall();
+    idle = WreckingBall();
   else
     idle = Crane();
   if (!idle)
@@ -680,12 +680,16 @@ void Brain::CraneHome(const scrMagnetController& c) {
 
 // ------------------------------------------------------------------ wrecking ball
 
-// Tilts the boom from one end of its range to the other, so the ball swings through the junk.
-void Brain::WreckingBall() {
+// Tilts the boom from one end of its range to the other so the ball swings down through the
+// junk, while the stick's other axis runs the arm out or in to the nearest junk still
+// standing (the crane itself does not turn in these levels: the stick only reaches).
+bool Brain::WreckingBall() {
   const scrMagnetController* c = gm_->magnetController.get();
-  if (!c || !c->joystick) {
+  const scrMagnet* ball = gm_->magnet.get();
+  if (!c || !c->joystick || !ball || !c->mainTransform) {
     s_.activity = "no crane";
-    return Stick(0, 0);
+    Stick(0, 0);
+    return true;
   }
   BallMemory& b = s_.ball;
   bool moved = std::fabs(c->subRot() - b.lastSubRot) > 1e-4f;
@@ -697,8 +701,25 @@ void Brain::WreckingBall() {
     b.still = 0;
   }
   b.lastSubRot = c->subRot();
+
+  vec3 pivot = c->mainTransform->position();
+  float at = Flat(ball->transform().position(), pivot);
+  const scrJunk* nearest = nullptr;
+  float best = 0;
+  for (const scrJunk* j : FreeJunk(world_)) {
+    float r = Flat(j->transform().position(), pivot);
+    if (!nearest || r < best) nearest = j, best = r;
+  }
+  if (!nearest) {
+    s_.activity = "nothing standing";
+    Stick(0, 0);
+    return true;
+  }
+  // Out to the junk (the swing first goes to its far end, then the arm slides), or back in.
+  float h = best > at + 1.0f ? 1.0f : best < at - 1.0f ? -1.0f : 0.0f;
   s_.activity = b.direction < 0 ? "swing down" : "swing up";
-  Stick(0, b.direction);
+  Stick(h, b.direction);
+  return false;
 }
 
 // ------------------------------------------------------------------ forklift
