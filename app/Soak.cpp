@@ -50,7 +50,8 @@ int RunSoak(const SoakOptions& options) {
       return 1;
     }
     won += r->won ? 1 : 0;
-    Print(fmt::format("soak: play {}: {}", play, DescribeAttempt(*r)));
+    Print(fmt::format("soak: play {}: {} [resident {:.1f} MB]", play, DescribeAttempt(*r),
+                      Megabytes(ResidentBytes())));
     if (play == baselinePlay) {
       baseline = ResidentBytes();
       Print(
