@@ -170,8 +170,8 @@ def junk_copy(index, kind_name, position, yaw, sunk=0.0):
 # ---------------------------------------------------------------------------------------
 # The yard around the machine: ground, fences, lights, camera, props.
 
-def camera(position, fov=56, pitch=50):
-    return obj("Main Camera", position, [pitch, CAMERA_YAW, 0], None,
+def camera(position, fov=56, pitch=50, turn=0.0):
+    return obj("Main Camera", position, [pitch, CAMERA_YAW + turn, 0], None,
                [{"type": "Camera", "fieldOfView": fov, "backgroundColor": rgba("#9CC3E0"),
                  "farClipPlane": 300}], tag="MainCamera")
 
@@ -220,7 +220,7 @@ def scenery(rng, yard_radius):
         parts.append(shape(f"Heap{i}", "Sphere", "#6E5842", "rust", (p[0], 0.4, p[2]),
                            scale=(6 + i % 3, 3.5, 5)))
     for i in range(3):
-        p = yaw_point(CAMERA_YAW - 50 + i * 50, 22)
+        p = yaw_point(CAMERA_YAW - 60 + i * 60 + (40 if i == 1 else 0), 22)
         parts.append(obj(f"Lamp{i}", children=[
             shape("Post", "Cylinder", "#4A4D52", "metal", (p[0], 3, p[2]), scale=(0.2, 3, 0.2)),
             shape("Head", "Box", "#FFE9A8", None, (p[0], 6.1, p[2]), scale=(0.8, 0.25, 0.5))]))
@@ -404,7 +404,7 @@ def crane(tuning, wrecking=False, parked_yaw=None, position=(0, 0, 0), enabled=T
             {"type": "scrMagnet", "mainPoints": ["@Crane/Main/Sub/Arm/Hand/Ball/BallPoint"],
              "hingeBody": "@Crane/Main/Sub/Arm/Hand/Ball", "wreckingBallPower": -8,
              "wreckingBallFeedbackPower": 300, "wreckingBallMode": "Impulse", "wreckingBallGravity": 350},
-            mesh("Sphere", "#2B2B2E", "metal")], [
+            mesh("Sphere", "#8A8D92", "metal")], [
             obj("BallPoint", (0, -0.7, 0)),
             shape("Chain", "Cylinder", "#6B6F74", "metal", (0, (reach + 0.28) / 2, 0),
                   scale=(0.04, (reach - 0.28) / 2, 0.04))])
@@ -572,12 +572,15 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     rng = random.Random(seed)
     home = yaw_point(HOME_YAW, BOOM_LENGTH)
     cam = [home[0] - forward(CAMERA_YAW)[0] * 16, 30.0, home[2] - forward(CAMERA_YAW)[1] * 16]
-    pitch = 50
+    pitch = 54
+    fov = 56
+    turn = 0.0
     if wrecking:
         # no shredder run: the ball's reach lies ahead, so the camera stands behind the crane
         right = (forward(CAMERA_YAW)[1], -forward(CAMERA_YAW)[0])
-        cam = [-forward(CAMERA_YAW)[0] * 10 + right[0] * 3.5, 24.0, -forward(CAMERA_YAW)[1] * 10 + right[1] * 3.5]
-        pitch = 40
+        cam = [-forward(CAMERA_YAW)[0] * 14 + right[0] * 5.0, 34.0, -forward(CAMERA_YAW)[1] * 14 + right[1] * 5.0]
+        pitch = 60
+        turn = -9.0
     crane_obj, magnet_path = crane(tuning, wrecking=wrecking, parked_yaw=CAMERA_YAW if wrecking else None)
     junk = field(rng, mix, count)
     side = (forward(HOME_YAW)[1], -forward(HOME_YAW)[0])
@@ -590,7 +593,7 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
         extra["isWreckingBall"] = True
     if timeline:
         extra["InvokeList"] = timeline
-    objects = [camera(cam, pitch=pitch), sun(), ground(), scenery(rng, 26), fence((0, 0), 34),
+    objects = [camera(cam, pitch=pitch, turn=turn), sun(), ground(), scenery(rng, 26), fence((0, 0), 34),
                crane_obj] + shredder_block((shredder_at[0], shredder_at[2])) + upgrade_effects((0, 0)) + [
         props(prop_at, xz(yaw_point(CAMERA_YAW + 80, 17)), xz(yaw_point(CAMERA_YAW - 118, 13))), win, lose,
         obj("Junk", children=junk), {"template": "templates/hud", "name": "Canvas"}]
@@ -730,7 +733,7 @@ def forklift_level(seed, mix, count):
     rng = random.Random(seed)
     kinds = [k for k, share in mix.items() for _ in range(share)]
     junk = []
-    x = -4.0
+    x = -5.0
     while len(junk) < count:
         for layer in range(2):
             if len(junk) == count:
@@ -743,25 +746,25 @@ def forklift_level(seed, mix, count):
             c["scale"] = [round(v * factor, 3) for v in base["scale"]]
             c["position"][1] = round(junk_height(kind) * factor * (0.5 + layer) + layer * 0.02, 3)
             junk.append(c)
-        x += 1.1
+        x += 0.92
     shredder_x = -15.0
-    cam = [-27.0, 16.0, 0.0]
+    cam = [-36.0, 24.0, 0.0]
     parked, magnet_path = crane({"farYaw": 0, "weightLimit": 5}, parked_yaw=10, position=(-4, 0, 11), enabled=False)
     # the parked crane is scenery here; its paths start at its own root
     points = obj("ShredderPoints", children=[obj("P0", (shredder_x, 3.0, -0.4)), obj("P1", (shredder_x, 3.0, 0.4))])
     drop = obj("DropZone", (-12, 1, 0), None, None, [{"type": "BoxCollider", "isTrigger": True, "size": [1, 4, 6]}],
                tag="Drop")
     stripes_ = shape("DropMark", "Box", "#FFFFFF", "stripes", (-12, 0.02, 0), scale=(1.2, 0.04, 4))
-    lane = shape("Lane", "Box", "#B8B8B0", "concrete", (4, 0.015, 0), scale=(34, 0.03, 3.2))
+    lane = shape("Lane", "Box", "#B8B8B0", "concrete", (-1.5, 0.015, 0), scale=(28, 0.03, 3.2))
     # kerbs keep the truck on its lane when it bumps into junk it has no room for
-    kerbs = [obj(f"Kerb{k}", (4, 0.15, side * 0.9), None, (34, 0.3, 0.12),
+    kerbs = [obj(f"Kerb{k}", (-0.5, 0.15, side * 0.9), None, (22, 0.3, 0.12),
                  [{"type": "BoxCollider"}, mesh("Box", "#E0A030", "stripes")]) for k, side in enumerate((-1, 1))]
-    stop = obj("EndStop", (22.5, 0.6, 0), None, (0.6, 1.2, 4), [{"type": "BoxCollider"},
+    stop = obj("EndStop", (12.5, 0.6, 0), None, (0.6, 1.2, 4), [{"type": "BoxCollider"},
                                                                  mesh("Box", "#E0A030", "stripes")])
     win, lose = end_events((shredder_x, -3))
     prop_at = (-9, -7)
     extra = {"isForkLift": True, "currentGas": 30, "maxFuelLevel": 30}
-    objects = [camera(cam, pitch=40), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
+    objects = [camera(cam, fov=52, pitch=44), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
                points, drop, stripes_, lane, stop] + kerbs + shredder_block((shredder_x, 0)) + upgrade_effects((-8, 0)) + [
         props(prop_at, (2, -8), (9, 7)), win, lose, obj("Junk", children=junk),
         {"template": "templates/hud", "name": "Canvas"},
