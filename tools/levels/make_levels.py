@@ -585,14 +585,21 @@ def typed(at, subject, text, seconds=1.2, description=""):
     return entry("ChangeText", at, subject, newTextValue=text, actionSpeed=seconds, description=description)
 
 
-def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, wrecking=False, camera_yaw=-35.0):
+# Camera placements (turn from the level's camera yaw, metres back and to the right of the
+# crane, height, pitch), found by projecting the field, crane and shredder onto the 540 x 960
+# screen: the field between the HUD's top bar and the stick, the shredder above the stick.
+CRANE_VIEW = (5.0, 14.0, 2.0, 36.0, 72.0)
+HINTED_VIEW = (15.0, 16.0, 2.0, 40.0, 68.0)  # the field lower, under the tutorial's hints
+
+
+def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, wrecking=False, camera_yaw=-35.0,
+                view=CRANE_VIEW):
     set_view(camera_yaw)
     rng = random.Random(seed)
     home = yaw_point(HOME_YAW, BOOM_LENGTH)
-    cam = [-forward(CAMERA_YAW)[0] * 14, 29.0, -forward(CAMERA_YAW)[1] * 14]
-    pitch = 66
-    fov = 56
-    turn = 0.0
+    turn, back, right_of, height, pitch = view
+    look = forward(CAMERA_YAW + turn)
+    cam = [-look[0] * back + look[1] * right_of, height, -look[1] * back - look[0] * right_of]
     if wrecking:
         # no shredder run: the ball's reach lies ahead, so the camera stands behind the crane
         right = (forward(CAMERA_YAW)[1], -forward(CAMERA_YAW)[0])
@@ -855,7 +862,7 @@ def first_lift():
         entry("Disable", 35, "@Tutorial", description="the hints go once the clock has run out"),
     ]
     return crane_level(101, tuning, {"can": 2, "tyre": 1}, 30,
-                       sector_field(gap=1.35), timeline=timeline, tutorial=tutorial)
+                       sector_field(gap=1.35), timeline=timeline, tutorial=tutorial, view=HINTED_VIEW)
 
 
 def shop_hints(lines):
