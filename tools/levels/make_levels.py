@@ -511,7 +511,7 @@ def field_points(items):
 # ---------------------------------------------------------------------------------------
 # Levels.
 
-def game_manager(magnet_path, cam, extra):
+def game_manager(magnet_path, cam, extra, hints=()):
     fwd = forward(CAMERA_YAW)
     cam_arm = [cam[0] - fwd[0] * 7, cam[1] + 4, cam[2] - fwd[1] * 7]
     cam_hand = [cam[0] - fwd[0] * 13, cam[1] + 8, cam[2] - fwd[1] * 13]
@@ -531,6 +531,9 @@ def game_manager(magnet_path, cam, extra):
                "triggerEvent": "Enable"},
               {"description": "the beacon stops at the end", "subjects": ["@Props/Beacon/Light"],
                "triggerCondition": "onEnd", "triggerEvent": "Disable"}]}
+    if hints:
+        gm["EventList"].append({"description": "hints go when the level ends", "subjects": list(hints),
+                                "triggerCondition": "onEnd", "triggerEvent": "Disable"})
     gm.update(extra)
     return obj("GameManager", components=[gm])
 
@@ -561,7 +564,8 @@ def hint_canvas(name, lines_at=(0.5, 0.0), y=215, extra=None):
                      "color": rgba("#FFFFFF")}])]
     if extra:
         children += extra
-    return obj(name, layer="UI", active=False, components=[{"type": "Canvas", "sortOrder": 5}],
+    # drawn under the HUD, so its panels (win, lose, settings) cover the hint
+    return obj(name, layer="UI", active=False, components=[{"type": "Canvas", "sortOrder": -1}],
                children=children)
 
 
@@ -624,7 +628,8 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
         obj("Junk", children=junk), {"template": "templates/hud", "name": "Canvas"}]
     if tutorial:
         objects += tutorial
-    objects.append(game_manager(magnet_path, cam, extra))
+    hints = [f"@{o['name']}" for o in (tutorial or []) if o.get("layer") == "UI"]
+    objects.append(game_manager(magnet_path, cam, extra, hints))
     return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)
 
 
