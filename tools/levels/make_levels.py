@@ -592,7 +592,7 @@ def typed(at, subject, text, seconds=1.2, description=""):
 # Camera placements (turn from the level's camera yaw, metres back and to the right of the
 # crane, height, pitch), found by projecting the field, crane and shredder onto the 540 x 960
 # screen: the field between the HUD's top bar and the stick, the shredder above the stick.
-CRANE_VIEW = (5.0, 14.0, 2.0, 36.0, 72.0)
+CRANE_VIEW = (0.0, 14.0, 0.0, 38.0, 72.0)
 HINTED_VIEW = (15.0, 16.0, 2.0, 40.0, 68.0)  # the field lower, under the tutorial's hints
 
 
