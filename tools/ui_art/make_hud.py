@@ -97,7 +97,8 @@ def upgrade_card(name, title, icon, asset, operation, size, sprite, icon_size, t
         label("Cost", "", cost_size, rect(BOTTOM, (0, -6), (w - 6, cost_size + 8)), WHITE),
         obj("Level", rect(TOP_RIGHT, (4, -10), (34, 34), pivot=(1, 0)), image("level_badge"),
             text("0", 19, WHITE)),
-        obj("Ad", rect(TOP_LEFT, (-4, -10), (34, 34), pivot=(0, 0)), image("icon_ad")),
+        # Nothing shows the offer mark (every refresh hides it); it starts hidden too.
+        obj("Ad", rect(TOP_LEFT, (-4, -10), (34, 34), pivot=(0, 0)), image("icon_ad"), active=False),
         obj("Button", stretch(), button(operation, target=None),
             {"type": "scrUpgradeButton", "upgrade": "asset:upgrades/" + asset}),
     ])
@@ -278,7 +279,7 @@ def canvas():
     ])
     money = obj("MoneyHolder", rect(TOP_RIGHT, (-14, 16), (210, 56)), image("pill"), children=[
         obj("Icon", rect(LEFT, (8, 0), (44, 44), pivot=(0, 0.5)), image("coin")),
-        label("Money", "$0", 32, rect(LEFT, (58, 0), (144, 48), pivot=(0, 0.5)), WHITE),
+        label("Money", "$0", 28, rect(LEFT, (56, 0), (148, 48), pivot=(0, 0.5)), WHITE),
     ])
     perma_button = obj("PermaUpgradeButton", rect(TOP_LEFT, (20, 150), (76, 76)), image("icon_garage"),
                        button("PermaUpgradePanelToggle"),
