@@ -220,7 +220,7 @@ def loading_panel():
     return obj("LoadingPanel", stretch(), image("", [0.09, 0.11, 0.14, 1]), active=False, children=[
         label("Title", "MAGPILE", 80, rect(CENTRE, (0, -140), (480, 100)), YELLOW),
         label("Subtitle", "junkyard crane", 28, rect(CENTRE, (0, -72), (400, 40)), "#B8C2CC"),
-        obj("Magnet", rect(CENTRE, (0, 30), (120, 120)), image("icon_size")),
+        obj("Magnet", rect(CENTRE, (0, 30), (120, 120)), image("magnet")),
         bar("LoadingSlider", "bar_back", "bar_fill_progress", rect(CENTRE, (0, 150), (360, 30))),
         label("Label", "LOADING", 24, rect(CENTRE, (0, 192), (300, 32)), "#B8C2CC"),
     ])
