@@ -142,7 +142,8 @@ def out_game_ui():
         obj("PlayButton", stretch(), image("button_play"), button("PlayButton"),
             children=[label("Label", "PLAY", 50, stretch(), WHITE)]),
     ])
-    hint = label("ShopTitle", "UPGRADES", 22, rect(BOTTOM, (0, -208), (300, 28), pivot=CENTRE), WHITE)
+    hint = obj("ShopTitle", rect(BOTTOM, (0, -208), (160, 30), pivot=CENTRE), image("label_back"),
+               text("UPGRADES", 20, WHITE))
     return obj("OutGameUI", stretch(), children=[play, *cards[:2], hint, *cards[2:]])
 
 
@@ -283,7 +284,8 @@ def canvas():
     ])
     perma_button = obj("PermaUpgradeButton", rect(TOP_LEFT, (20, 150), (76, 76)), image("icon_garage"),
                        button("PermaUpgradePanelToggle"),
-                       children=[label("Label", "GARAGE", 18, rect(BOTTOM, (0, 24), (110, 24)), WHITE)])
+                       children=[obj("Label", rect(BOTTOM, (0, 28), (104, 26)), image("label_back"),
+                                     text("GARAGE", 17, WHITE))])
     return {
         "name": "Canvas",
         "components": [{"type": "Canvas", "referenceWidth": 540, "referenceHeight": 960}, manager],

@@ -570,6 +570,7 @@ def art():
         "panel": lambda: panel(460, 560),
         "panel_small": lambda: panel(300, 300, 24),
         "pill": lambda: pill(200, 60),
+        "label_back": lambda: pill(160, 30),
         "bar_back": lambda: bar_back(360, 30),
         "bar_fill_progress": lambda: bar_fill(360, 30, "#8BF07A", "#2FA33F"),
         "bar_fill_gas": lambda: bar_fill(360, 30, "#FFD36A", "#F0780F"),
