@@ -225,7 +225,10 @@ def scenery(rng, yard_radius):
         parts.append(shape(f"Heap{i}", "Sphere", "#6E5842", "rust", (p[0], 0.4, p[2]),
                            scale=(6 + i % 3, 3.5, 5)))
     for i in range(3):
-        p = yaw_point(CAMERA_YAW - 70 + i * 130, 21)
+        yaw = CAMERA_YAW - 70 + i * 130
+        if abs((yaw - CAMERA_YAW - 180 + 180) % 360 - 180) < 60:
+            continue  # not in front of the camera
+        p = yaw_point(yaw, 21)
         parts.append(obj(f"Lamp{i}", children=[
             shape("Post", "Cylinder", "#4A4D52", "metal", (p[0], 3, p[2]), scale=(0.2, 3, 0.2)),
             shape("Head", "Box", "#FFE9A8", None, (p[0], 6.1, p[2]), scale=(0.8, 0.25, 0.5))]))
@@ -774,7 +777,9 @@ def forklift_body():
 
 
 def forklift_level(seed, mix, count):
+    global HOME_YAW
     set_view(90.0)
+    HOME_YAW = 270.0  # the shredder faces down the lane, its belts run off to the side
     rng = random.Random(seed)
     kinds = [k for k, share in mix.items() for _ in range(share)]
     junk = []
