@@ -10,7 +10,7 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-fmt="-r 22050 -c 1 -b 16 -e signed-integer"
+fmt="-R -r 22050 -c 1 -b 16 -e signed-integer"
 make() { # make NAME EFFECTS...: one clip from `sox -n` with the given synth chain
   name=$1
   shift

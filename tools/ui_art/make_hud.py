@@ -97,7 +97,8 @@ def upgrade_card(name, title, icon, asset, operation, size, sprite, icon_size, t
         label("Cost", "", cost_size, rect(BOTTOM, (0, -6), (w - 6, cost_size + 8)), WHITE),
         obj("Level", rect(TOP_RIGHT, (4, -10), (34, 34), pivot=(1, 0)), image("level_badge"),
             text("0", 19, WHITE)),
-        obj("Ad", rect(TOP_LEFT, (-4, -10), (34, 34), pivot=(0, 0)), image("icon_ad")),
+        # Nothing shows the offer mark (every refresh hides it); it starts hidden too.
+        obj("Ad", rect(TOP_LEFT, (-4, -10), (34, 34), pivot=(0, 0)), image("icon_ad"), active=False),
         obj("Button", stretch(), button(operation, target=None),
             {"type": "scrUpgradeButton", "upgrade": "asset:upgrades/" + asset}),
     ])
@@ -141,7 +142,8 @@ def out_game_ui():
         obj("PlayButton", stretch(), image("button_play"), button("PlayButton"),
             children=[label("Label", "PLAY", 50, stretch(), WHITE)]),
     ])
-    hint = label("ShopTitle", "UPGRADES", 22, rect(BOTTOM, (0, -208), (300, 28), pivot=CENTRE), WHITE)
+    hint = obj("ShopTitle", rect(BOTTOM, (0, -208), (160, 30), pivot=CENTRE), image("label_back"),
+               text("UPGRADES", 20, WHITE))
     return obj("OutGameUI", stretch(), children=[play, *cards[:2], hint, *cards[2:]])
 
 
@@ -219,7 +221,7 @@ def loading_panel():
     return obj("LoadingPanel", stretch(), image("", [0.09, 0.11, 0.14, 1]), active=False, children=[
         label("Title", "MAGPILE", 80, rect(CENTRE, (0, -140), (480, 100)), YELLOW),
         label("Subtitle", "junkyard crane", 28, rect(CENTRE, (0, -72), (400, 40)), "#B8C2CC"),
-        obj("Magnet", rect(CENTRE, (0, 30), (120, 120)), image("icon_size")),
+        obj("Magnet", rect(CENTRE, (0, 30), (120, 120)), image("magnet")),
         bar("LoadingSlider", "bar_back", "bar_fill_progress", rect(CENTRE, (0, 150), (360, 30))),
         label("Label", "LOADING", 24, rect(CENTRE, (0, 192), (300, 32)), "#B8C2CC"),
     ])
@@ -278,11 +280,12 @@ def canvas():
     ])
     money = obj("MoneyHolder", rect(TOP_RIGHT, (-14, 16), (210, 56)), image("pill"), children=[
         obj("Icon", rect(LEFT, (8, 0), (44, 44), pivot=(0, 0.5)), image("coin")),
-        label("Money", "$0", 32, rect(LEFT, (58, 0), (144, 48), pivot=(0, 0.5)), WHITE),
+        label("Money", "$0", 28, rect(LEFT, (56, 0), (148, 48), pivot=(0, 0.5)), WHITE),
     ])
     perma_button = obj("PermaUpgradeButton", rect(TOP_LEFT, (20, 150), (76, 76)), image("icon_garage"),
                        button("PermaUpgradePanelToggle"),
-                       children=[label("Label", "GARAGE", 18, rect(BOTTOM, (0, 24), (110, 24)), WHITE)])
+                       children=[obj("Label", rect(BOTTOM, (0, 28), (104, 26)), image("label_back"),
+                                     text("GARAGE", 17, WHITE))])
     return {
         "name": "Canvas",
         "components": [{"type": "Canvas", "referenceWidth": 540, "referenceHeight": 960}, manager],

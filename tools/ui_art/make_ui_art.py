@@ -206,7 +206,8 @@ def button(w, h, top, bottom, edge, radius):
     cx, cy = w / 2, h / 2
     im.paint(box(cx, cy, w / 2 - 1, h / 2 - 1, radius), edge)
     im.paint(box(cx, cy - 3, w / 2 - 4, h / 2 - 6, radius - 3), top, gradient=(top, bottom))
-    im.paint(box(cx, h * 0.28, w / 2 - 12, h * 0.1, min(radius - 6, h * 0.1)), (1, 1, 1, 0.22))
+    sheen_y, sheen_h = min(h * 0.28, 20), min(h * 0.1, 6)
+    im.paint(box(cx, sheen_y, w / 2 - 12, sheen_h, min(radius - 6, sheen_h)), (1, 1, 1, 0.22))
     return im
 
 
@@ -283,6 +284,12 @@ def magnet(im, cx, cy, r, w):
     tip_l = box(cx - r, cy + r * 0.8, w / 2, r * 0.12, 0)
     tip_r = box(cx + r, cy + r * 0.8, w / 2, r * 0.12, 0)
     im.paint(union(tip_l, tip_r), "#D8DDE2")
+
+
+def icon_magnet():
+    im = Image(S, S)
+    magnet(im, 64, 56, 38, 24)
+    return im
 
 
 def icon_size():
@@ -563,12 +570,14 @@ def art():
         "panel": lambda: panel(460, 560),
         "panel_small": lambda: panel(300, 300, 24),
         "pill": lambda: pill(200, 60),
+        "label_back": lambda: pill(160, 30),
         "bar_back": lambda: bar_back(360, 30),
         "bar_fill_progress": lambda: bar_fill(360, 30, "#8BF07A", "#2FA33F"),
         "bar_fill_gas": lambda: bar_fill(360, 30, "#FFD36A", "#F0780F"),
         "icon_power": icon_power,
         "icon_length": icon_length,
         "icon_size": icon_size,
+        "magnet": icon_magnet,
         "icon_gas": icon_gas,
         "icon_tank": icon_tank,
         "icon_money": icon_money,
