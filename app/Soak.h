@@ -2,6 +2,9 @@
 // level, won or lost), going through the build list as the game does. Prints the resident
 // memory after the 10th and after the last play's level load, and fails when the last is
 // more than 10% above the 10th: a level load must give back what the last level took.
+// Under AddressSanitizer freed memory waits in its quarantine (256 MB by default) and counts
+// as resident until the quarantine is full; ASAN_OPTIONS=quarantine_size_mb=16 keeps the
+// figure about the game's own memory.
 #pragma once
 
 #include <string>
