@@ -35,6 +35,15 @@ struct BotOptions {
   double maxPlaySeconds = 240;  // then the bot gives up the attempt through the interface
 };
 
+// Before play it taps the cheapest affordable upgrade button until none is left (opening the
+// permanent panel for an affordable permanent one), then play. The crane swings to the junk
+// that gives the most points per second of swinging, lowers, lets the magnet gather until it
+// is full or nothing more comes, and swings home, where the crane drops the load itself. The
+// wrecking ball tilts up and down while the arm reaches to the nearest junk still standing.
+// The forklift drives the pallet along its lane to the nearest junk, forks at its height,
+// and to the "Drop" zone when full. It gives up through the interface's give-up button (else
+// burns the gas) after maxPlaySeconds or 6 s with nothing in reach, taps retry after a loss
+// and the win panel after a win; E restarts a level that neither plays nor ends.
 class AutoplayBot {
  public:
   explicit AutoplayBot(BotOptions options = {});
@@ -45,7 +54,7 @@ class AutoplayBot {
   // Looks at the world and says what to press this frame. The world is only read.
   BotInput Decide(const World& world);
 
-  // What the bot is doing, for log lines and tests ("menu", "out", "gather", ...).
+  // What the bot is doing, for log lines and tests ("play", "out", "gather", "deliver", ...).
   const std::string& activity() const;
 
   struct State;  // the bot's own memory (Autoplay.cpp)
