@@ -264,7 +264,7 @@ class Brain {
   bool Crane();  // true when there is nothing it can reach
   bool CraneChoose(const scrMagnetController& c, const scrMagnet& m);
   void CraneOut(const scrMagnetController& c, const scrMagnet& m);
-  void CraneGather(const scrMagnetController& c, const scrMagnet& m);
+  void CraneGather(const scrMagnet& m);
   void CraneHome(const scrMagnetController& c);
   bool WreckingBall();  // true when nothing is left standing
   bool Forklift();      // true when there is nothing it can take
@@ -482,7 +482,7 @@ bool Brain::Crane() {
       CraneOut(*c, *m);
       break;
     case CranePhase::Gather:
-      CraneGather(*c, *m);
+      CraneGather(*m);
       break;
     case CranePhase::Home:
       CraneHome(*c);
@@ -598,8 +598,7 @@ void Brain::CraneOut(const scrMagnetController& c, const scrMagnet& m) {
   if (aligned && farEnd && radial > 0.5f * reach && canExtend) h = 1;
   if (aligned && farEnd && radial < -0.5f * reach && extended) h = -1;
 
-  bool swung = std::fabs(c.mainRot() - k.lastMainRot) > 1e-4f ||
-               std::fabs(c.armExtentRatio() + c.handExtentRatio()) > 0;
+  bool swung = std::fabs(c.mainRot() - k.lastMainRot) > 1e-4f;
   k.swingStill = (s_.stick.x != 0 && !swung && !farEnd) ? k.swingStill + 1 : 0;
   if (k.swingStill > 8) aligned = true, h = 0;  // a probe holds the crane here: work here
 
@@ -622,7 +621,7 @@ void Brain::CraneOut(const scrMagnetController& c, const scrMagnet& m) {
 
 // Stick centred (no gas): the magnet pulls what it admitted. Home when full or when nothing
 // more comes; a gather that admits nothing marks the target as missed.
-void Brain::CraneGather(const scrMagnetController& c, const scrMagnet& m) {
+void Brain::CraneGather(const scrMagnet& m) {
   CraneMemory& k = s_.crane;
   Stick(0, 0);
   double t = now_ - k.phaseStart;
@@ -648,7 +647,6 @@ void Brain::CraneGather(const scrMagnetController& c, const scrMagnet& m) {
     return;
   }
   if (t > 3) Enter(CranePhase::Home);
-  (void)c;
 }
 
 // Swings home (the arm and hand come in first); the crane drops the load by itself once it
