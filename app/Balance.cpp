@@ -78,17 +78,22 @@ std::string Progress(int level, const LevelRow& row) {
                      row.kind.empty() ? "?" : row.kind, row.why);
 }
 
+// Columns: the scene names as wide as the longest (16 at least), the rest fixed.
 void PrintTable(const std::vector<LevelRow>& rows) {
-  Print(fmt::format("{:>5}  {:<16} {:<13} {:>5} {:>7} {:>8} {:>8} {:>8} {:>9}", "level", "scene",
-                    "kind", "junk", "goal", "attempts", "seconds", "gas left", "money"));
+  size_t wide = 16;
+  for (const LevelRow& r : rows) wide = std::max(wide, r.scene.size());
+  auto line = [&](auto level, const std::string& scene, const std::string& kind, auto junk,
+                  const std::string& goal, const std::string& attempts, const std::string& seconds,
+                  const std::string& gas, const std::string& money) {
+    Print(fmt::format("{:>5}  {:<{}} {:<13} {:>5} {:>7} {:>8} {:>8} {:>8} {:>9}", level, scene,
+                      wide, kind, junk, goal, attempts, seconds, gas, money));
+  };
+  line("level", "scene", "kind", "junk", "goal", "attempts", "seconds", "gas left", "money");
   for (size_t i = 0; i < rows.size(); ++i) {
     const LevelRow& r = rows[i];
-    std::string gas = r.won ? fmt::format("{:.1f}", r.gasLeft) : "-";
-    std::string attempts = r.won ? std::to_string(r.attempts) : "failed";
-    Print(fmt::format("{:>5}  {:<16} {:<13} {:>5} {:>7} {:>8} {:>8.1f} {:>8} {:>9}", i, r.scene,
-                      r.kind.empty() ? "?" : r.kind, r.junk,
-                      fmt::format("{:g}", std::round(r.goal)), attempts, r.seconds, gas,
-                      fmt::format("{:g}", std::round(r.money))));
+    line(i, r.scene, r.kind.empty() ? "?" : r.kind, r.junk, fmt::format("{:g}", std::round(r.goal)),
+         r.won ? std::to_string(r.attempts) : "failed", fmt::format("{:.1f}", r.seconds),
+         r.won ? fmt::format("{:.1f}", r.gasLeft) : "-", fmt::format("{:g}", std::round(r.money)));
   }
 }
 
