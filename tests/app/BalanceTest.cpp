@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -138,6 +139,12 @@ TEST_F(Balance, RunAutoplayLogsALinePerAttempt) {
 }
 
 TEST_F(Balance, SoakReportsMemoryAfterTheTenthAndTheLastPlay) {
+  // Under AddressSanitizer freed memory waits in a quarantine that counts as resident; a small
+  // one keeps the figure about the game's memory (the child inherits this environment).
+  const char* before = std::getenv("ASAN_OPTIONS");
+  std::string saved = before ? before : "";
+  setenv("ASAN_OPTIONS", (saved.empty() ? "" : saved + ":").append("quarantine_size_mb=16").c_str(),
+         1);
   int code = -1;
   std::string out = Run("soak --plays 12 --max-seconds 15 --assets '" +
                             Assets({"crane", "hopeless", "forklift"}) + "'",
@@ -147,6 +154,10 @@ TEST_F(Balance, SoakReportsMemoryAfterTheTenthAndTheLastPlay) {
   EXPECT_THAT(out, HasSubstr("soak: resident memory after play 12: "));
   EXPECT_THAT(out, HasSubstr("soak: 12 plays, "));
   EXPECT_THAT(out, HasSubstr("soak: play 12: level "));
+  if (before)
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
 }
 
 }  // namespace
