@@ -86,6 +86,25 @@ TEST_F(ShippedAssets, CheckFindsNoFault) {
   EXPECT_NE(out.find("no faults"), std::string::npos) << out;
 }
 
+// The committed levels and junk templates are what their generator writes: a hand edit of a
+// level file, or a generator change without its output, shows here.
+TEST_F(ShippedAssets, LevelFilesMatchTheirGenerator) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  fs::path tools = fs::path(kShipped).parent_path() / "tools" / "levels" / "make_levels.py";
+  fs::path out = dir_ / "generated";
+  std::string command = "python3 '" + tools.string() + "' '" + out.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  int compared = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(out)) {
+    if (!entry.is_regular_file()) continue;
+    fs::path rel = fs::relative(entry.path(), out);
+    EXPECT_EQ(mp::test::ReadFile(entry.path()), mp::test::ReadFile(fs::path(kShipped) / rel))
+        << rel << " differs from what tools/levels/make_levels.py writes";
+    ++compared;
+  }
+  EXPECT_GT(compared, int(BuildScenes().size()));  // the levels, the junk and the build order
+}
+
 // What a level's scene says it is, read from its game manager.
 struct LevelShape {
   std::string kind = "crane";

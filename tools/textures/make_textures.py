@@ -109,8 +109,8 @@ def ground(x, y):
     n = fractal(30, x, y)
     pebbles = fractal(31, x, y, (16, 32))
     base = mix((96, 86, 70), (132, 118, 94), n)
-    if pebbles > 0.66:
-        base = mix(base, (158, 150, 138), (pebbles - 0.66) * 4)
+    if pebbles > 0.7:
+        base = mix(base, (146, 138, 124), (pebbles - 0.7) * 3)
     if pebbles < 0.3:
         base = mix(base, (74, 64, 52), (0.3 - pebbles) * 2)
     return base
