@@ -49,6 +49,8 @@ class AudioBackend {
   // Moves every voice on by `seconds` of playing time.
   virtual void Advance(double seconds) = 0;
   virtual size_t voiceCount() const = 0;
+  // True when voices' positions matter (the AudioSystem then tracks the listener).
+  virtual bool spatial() const { return false; }
   // Frees what the backend keeps for clips that no voice plays (after a scene change).
   virtual void ReleaseIdle() {}
 };

@@ -69,9 +69,9 @@ void AudioSystem::UseBackend(AudioOutput output, const std::string& deviceName) 
   }
 }
 
-vec3 AudioSystem::FromListener(vec3 world) const {
+vec3 AudioSystem::FromListener(const Transform& t) const {
   if (!hasListener_) return vec3(0);
-  return listenerRotationInverse_ * (world - listenerPosition_);
+  return listenerRotationInverse_ * (t.position() - listenerPosition_);
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
@@ -117,7 +117,8 @@ void AudioSystem::Record(std::string what, const AudioSource& source, std::strin
 
 void AudioSystem::OnEndOfFrame() {
   hasListener_ = false;
-  if (const Camera* camera = Camera::Main(world_)) {
+  const Camera* camera = backend_->spatial() ? Camera::Main(world_) : nullptr;
+  if (camera) {
     hasListener_ = true;
     listenerPosition_ = camera->transform().position();
     listenerRotationInverse_ = glm::inverse(camera->transform().rotation());

@@ -54,9 +54,9 @@ class AudioSystem final : public System {
   const std::vector<Event>& events() const { return events_; }
   int Count(std::string_view what) const;
 
-  // A world position in the listener's axes (metres from the main camera; as it is when
-  // there is no camera). Updated at the end of each frame.
-  vec3 FromListener(vec3 world) const;
+  // Where `t` is in the listener's axes (metres from the main camera), as of the end of the
+  // last frame; 0 (centred) when there is no camera or the backend does not place sounds.
+  vec3 FromListener(const Transform& t) const;
 
   void OnEndOfFrame() override;
   void OnSceneUnload() override { releaseIdle_ = true; }

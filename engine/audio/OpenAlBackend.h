@@ -33,6 +33,7 @@ class OpenAlBackend final : public AudioBackend {
   // Frees the sources of voices that have ended; the device keeps its own time.
   void Advance(double seconds) override;
   size_t voiceCount() const override;
+  bool spatial() const override { return true; }
   void ReleaseIdle() override;
 
   // AL buffers held (one per clip that a voice plays or played since the last ReleaseIdle).

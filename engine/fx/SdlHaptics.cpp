@@ -22,6 +22,7 @@ class SdlHaptics final : public Haptics {
 
   bool Rumble(int milliseconds) override {
     if (!initialised_) return false;
+    if (controller_ && SDL_GameControllerGetAttached(controller_) != SDL_TRUE) Close();
     if (!haptic_ && !controller_) Find();
     Uint32 ms = Uint32(milliseconds > 0 ? milliseconds : 0);
     if (haptic_ && SDL_HapticRumblePlay(haptic_, kStrength, ms) == 0) return true;
