@@ -11,12 +11,15 @@
 namespace mp {
 namespace {
 
-// 16-bit samples and the AL format of a clip: mono and stereo as they are, more channels
+// 16-bit samples, AL format and rate of a clip: mono and stereo as they are, more channels
 // mixed down to mono, a clip without sample data (a timed stub) as silence of its length.
 struct Pcm {
   std::vector<int16_t> samples;
   ALenum format = AL_FORMAT_MONO16;
+  int rate = 44100;
 };
+
+constexpr int kSilenceRate = 1000;  // silence needs no detail: a long stub stays small
 
 int16_t ToPcm16(float v) {
   if (!(v == v)) return 0;  // NaN
@@ -25,11 +28,15 @@ int16_t ToPcm16(float v) {
 
 Pcm Convert(const AudioClip& clip) {
   Pcm pcm;
+  pcm.rate = clip.sampleRate;
   size_t channels = size_t(std::max(clip.channels, 1));
   size_t frames = clip.samples.empty() ? clip.frames : clip.samples.size() / channels;
+  bool silent = clip.samples.empty() || frames == 0;
   frames = std::max<size_t>(frames, 1);  // AL wants data; one silent frame ends at once
-  if (clip.samples.empty()) {
-    pcm.samples.assign(frames, 0);
+  if (silent) {
+    pcm.rate = std::min(clip.sampleRate, kSilenceRate);
+    double seconds = double(frames) / clip.sampleRate;
+    pcm.samples.assign(std::max<size_t>(size_t(std::lround(seconds * pcm.rate)), 1), 0);
   } else if (channels <= 2) {
     pcm.format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     pcm.samples.resize(frames * channels);
@@ -105,8 +112,7 @@ struct OpenAlBackend::Impl {
     ALuint id = 0;
     alGenBuffers(1, &id);
     if (alGetError() != AL_NO_ERROR) return nullptr;
-    alBufferData(id, pcm.format, pcm.samples.data(), ALsizei(pcm.samples.size() * 2),
-                 clip->sampleRate);
+    alBufferData(id, pcm.format, pcm.samples.data(), ALsizei(pcm.samples.size() * 2), pcm.rate);
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(1, &id);
       return nullptr;
