@@ -1,0 +1,308 @@
+// Level costs, for every scene of an assets folder's build list (assets/build.json):
+//  - load: scene load to the end of the first frame, in a fresh engine each time, beside
+//    reading and parsing the same scene file as bare JSON;
+//  - play: the whole headless frame (input, UI events, World::Frame) over some seconds of play
+//    with the machine working (the play button pressed, the joystick driven by a fixed
+//    pattern), beside the physics step of the very same frames (the PhysicsWorld's step, timed
+//    from inside the frame, so both columns describe one run of one scene).
+// Prints one `row|...` line per figure for scripts/bench.sh, and a readable summary.
+// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DemoComponents.h"
+#include "app/HeadlessRun.h"
+#include "engine/Engine.h"
+#include "engine/core/core.h"
+#include "engine/data/data.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
+#include "game/Register.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = size_t(p * double(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+struct Options {
+  std::string assets;
+  double seconds = 8;  // measured play per level, after the play button
+  int loads = 5;       // fresh loads per level
+};
+
+// The joystick pattern: swing one way, lower, wait, raise, swing back, then a diagonal
+// drive both ways (what a forklift needs), over and over. Axes and seconds held.
+struct Stroke {
+  float x, y;
+  double seconds;
+};
+constexpr Stroke kPattern[] = {{1, 0, 1.5},  {0, -1, 0.6}, {0, 0, 1.0},       {0, 1, 0.6},
+                               {-1, 0, 1.5}, {0, 0, 0.5},  {0.7f, 0.7f, 1.0}, {-0.7f, -0.7f, 1.0}};
+constexpr double kPatternSeconds = 7.7;
+
+// What the player does: presses the play button 2.5 s into the level (after the HUD's loading
+// bar; the button may still be hidden by the first level's camera trailer, as a tap on the
+// screen would go through) and again whenever it shows later (a retry), and holds the joystick
+// at the pattern's stroke for the game time since play began.
+class Driver {
+ public:
+  // Call before each frame. True once play has been pressed.
+  bool BeginFrame(mp::World& world) {
+    mp::GameObject* play = PlayButton(world);
+    bool due = startedAt_ < 0 ? world.time.time >= kFirstClick : play && play->activeInHierarchy();
+    if (play && due && world.time.time >= nextClick_) {
+      mp::UiEvents(world).Click(*play);
+      nextClick_ = world.time.time + 0.5;
+      if (startedAt_ < 0) startedAt_ = world.time.time;
+    }
+    if (startedAt_ < 0) return false;
+    double t = std::fmod(world.time.time - startedAt_, kPatternSeconds);
+    for (const Stroke& s : kPattern) {
+      if (t < s.seconds) {
+        for (mp::Joystick* j : world.FindObjectsOfType<mp::Joystick>(true)) j->SetAxes(s.x, s.y);
+        break;
+      }
+      t -= s.seconds;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr double kFirstClick = 2.5;
+  static mp::GameObject* PlayButton(mp::World& world) {
+    if (mp::GameObject* g = world.FindPath("Canvas/OutGameUI/PlayHolder/PlayButton")) return g;
+    return world.Find("PlayButton");
+  }
+  double nextClick_ = 0;
+  double startedAt_ = -1;
+};
+
+// Brackets the physics step inside a frame: the behaviour runs last of the behaviours' physics
+// hooks (created after the scene), the system runs after every system's step (added last).
+struct StepClock {
+  Clock::time_point start;
+  double stepMs = 0;  // summed over this frame's steps
+  std::vector<double> steps;
+};
+
+class StepStart : public mp::Behaviour {
+ public:
+  StepClock* clock = nullptr;
+  void OnFixedUpdate() override { clock->start = Clock::now(); }
+};
+
+class StepEnd : public mp::System {
+ public:
+  explicit StepEnd(StepClock& clock) : clock_(clock) {}
+  void OnPhysicsStep(float) override {
+    double ms = Ms(Clock::now() - clock_.start);
+    clock_.stepMs += ms;
+    clock_.steps.push_back(ms);
+  }
+
+ private:
+  StepClock& clock_;
+};
+
+// A fresh engine bound to the assets folder, its log kept quiet.
+std::unique_ptr<mp::Engine> NewEngine(const std::string& assets) {
+  auto engine = std::make_unique<mp::Engine>(mp::EngineOptions{assets, ":memory:", 12345});
+  engine->world().log.keep = 1000;
+  mp::Assets().SetRoot(assets);
+  if (!mp::InstallSceneBuilder(engine->world())) return nullptr;
+  return engine;
+}
+
+bool ErrorLine(const std::string& line) {
+  return line.find("error") != std::string::npos || line.find("cannot") != std::string::npos;
+}
+
+struct LevelFigures {
+  std::string name;
+  bool loaded = false;
+  std::vector<double> loads;  // ms, scene load to the end of the first frame
+  double parseMs = 0;         // bare JSON parse of the scene file, median
+  std::vector<double> frames, steps;
+  size_t objects = 0;
+  int errors = 0;
+  std::string play;  // what the play did, from the game manager: gas and points
+};
+
+double ParseMs(const std::string& path, int reps) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> t;
+  for (int i = 0; i < reps; ++i) {
+    auto t0 = Clock::now();
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    t.push_back(Ms(Clock::now() - t0));
+    if (doc.is_discarded()) return 0;
+  }
+  return Percentile(t, 0.5);
+}
+
+void MeasureLoads(const Options& o, int index, LevelFigures& f) {
+  for (int r = 0; r < o.loads; ++r) {
+    auto engine = NewEngine(o.assets);
+    if (!engine) return;
+    mp::World& world = engine->world();
+    auto t0 = Clock::now();
+    bool ok = world.LoadSceneNow(index);
+    if (ok) world.Frame(1.0f / 60);
+    auto t1 = Clock::now();
+    if (!ok) return;
+    f.loads.push_back(Ms(t1 - t0));
+  }
+  f.loaded = true;
+}
+
+void MeasurePlay(const Options& o, int index, LevelFigures& f) {
+  auto engine = NewEngine(o.assets);
+  if (!engine) return;
+  mp::World& world = engine->world();
+  StepClock clock;
+  world.AddSystem(std::make_unique<StepEnd>(clock));
+  const bool echo = std::getenv("MAGPILE_BENCH_LOG") != nullptr;  // the play's log on stderr
+  world.log.sink = [&](const std::string& line) {
+    f.errors += ErrorLine(line);
+    if (echo) std::fprintf(stderr, "%.2f %s\n", double(world.time.time), line.c_str());
+  };
+  if (!world.LoadSceneNow(index)) return;
+  mp::Ref<StepStart> start;
+  auto keepStart = [&] {
+    if (start) return;
+    auto& s = world.CreateObject("BenchStepClock").AddComponent<StepStart>();
+    s.clock = &clock;
+    start = &s;
+  };
+  Driver driver;
+  const float dt = 1.0f / 60;
+  double measuredUntil = -1;
+  // Warm up until play is pressed (at most 10 s of game time), then measure.
+  for (int frame = 0; frame < 600 * 10 && (measuredUntil < 0 || world.time.time < measuredUntil);
+       ++frame) {
+    keepStart();
+    clock.stepMs = 0;
+    clock.steps.clear();
+    auto t0 = Clock::now();
+    world.input.BeginFrame();
+    bool playing = driver.BeginFrame(world);
+    mp::UiEvents(world).ProcessInput(world.input);
+    world.Frame(dt);
+    double ms = Ms(Clock::now() - t0);
+    if (playing && measuredUntil < 0) measuredUntil = world.time.time + o.seconds;
+    if (measuredUntil < 0 && world.time.time > 10) measuredUntil = world.time.time + o.seconds;
+    // A frame that ended in a scene load is a load, not play.
+    if (measuredUntil < 0 || !start) continue;
+    f.frames.push_back(ms);
+    f.steps.insert(f.steps.end(), clock.steps.begin(), clock.steps.end());
+  }
+  f.objects = world.objectCount();
+  std::string error;
+  for (const char* probe : {"scrGameManager.currentGas", "scrGameManager.currentPoint",
+                            "scrGameManager.pointRequiredForLevel"})
+    if (auto v = mp::ReadProbe(world, probe, error)) f.play += std::string(" ") + probe + "=" + *v;
+}
+
+void Row(const std::string& what, const std::string& measured, const std::string& baseline,
+         const std::string& goal) {
+  std::printf("row|%s|%s|%s|%s\n", what.c_str(), measured.c_str(), baseline.c_str(), goal.c_str());
+}
+
+std::string Fmt(const char* format, double a, double b = 0) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, format, a, b);
+  return buf;
+}
+
+bool ReadOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (!std::strcmp(argv[i], "--assets") && (v = value()))
+      o.assets = v;
+    else if (!std::strcmp(argv[i], "--seconds") && (v = value()))
+      o.seconds = std::atof(v);
+    else if (!std::strcmp(argv[i], "--loads") && (v = value()))
+      o.loads = std::max(1, std::atoi(v));
+    else
+      return false;
+  }
+  if (!(o.seconds > 0)) o.seconds = 8;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ReadOptions(argc, argv, o)) {
+    std::fprintf(stderr, "usage: bench_levels [--assets DIR] [--seconds S] [--loads N]\n");
+    return 2;
+  }
+  if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
+  mp::game::RegisterGameTypes();
+  mp::app::RegisterDemoTypes();
+
+  std::vector<mp::SceneInfo> scenes;
+  {
+    auto engine = NewEngine(o.assets);
+    if (!engine) {
+      std::fprintf(stderr, "bench_levels: %s/build.json was refused\n", o.assets.c_str());
+      return 1;
+    }
+    scenes = engine->world().buildList();
+  }
+  std::printf("levels of %s: %zu scenes, %d fresh loads each, %.1f s of play each\n",
+              o.assets.c_str(), scenes.size(), o.loads, o.seconds);
+  int code = 0;
+  for (int i = 0; i < int(scenes.size()); ++i) {
+    LevelFigures f;
+    f.name = scenes[size_t(i)].name;
+    MeasureLoads(o, i, f);
+    if (!f.loaded) {
+      std::printf("%s: the scene was refused; skipped\n", f.name.c_str());
+      code = 1;
+      continue;
+    }
+    f.parseMs = ParseMs(o.assets + "/" + scenes[size_t(i)].path, 20);
+    MeasurePlay(o, i, f);
+    double loadMed = Percentile(f.loads, 0.5), loadMax = Percentile(f.loads, 1);
+    double med = Percentile(f.frames, 0.5), p99 = Percentile(f.frames, 0.99);
+    double stepMed = Percentile(f.steps, 0.5), stepP99 = Percentile(f.steps, 0.99);
+    std::printf(
+        "%s: load median %.2f ms (max %.2f), JSON parse %.3f ms; %zu frames: median %.3f "
+        "ms, p99 %.3f ms; %zu physics steps: median %.3f ms, p99 %.3f ms; %zu objects at "
+        "the end, %d error lines;%s\n",
+        f.name.c_str(), loadMed, loadMax, f.parseMs, f.frames.size(), med, p99, f.steps.size(),
+        stepMed, stepP99, f.objects, f.errors, f.play.c_str());
+    Row("headless frame, " + f.name, Fmt("median %.3f ms, p99 %.3f ms", med, p99),
+        Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
+        std::string("< 1 ms median: ") + (med < 1 ? "met" : "MISSED"));
+    Row("level load, " + f.name, Fmt("median %.1f ms (max %.1f)", loadMed, loadMax),
+        Fmt("bare JSON parse of the file %.2f ms", f.parseMs),
+        std::string("< 50 ms: ") + (loadMed < 50 ? "met" : "MISSED"));
+  }
+  return code;
+}
