@@ -70,7 +70,8 @@ class Cli : public ::testing::Test {
   fs::path dir_;
 };
 
-const std::string kAssets = MAGPILE_ASSETS_DIR;
+// The demo level and its template, kept as a fixture apart from the shipped campaign.
+const std::string kAssets = MAGPILE_FIXTURES_DIR "/demo";
 
 TEST_F(Cli, RunPlaysTheDemoWithAnInputScriptAndDumpsAProbe) {
   std::string script = Write("s.json", R"([{"frame": 10, "call": "DemoSpinner.Shout"},
