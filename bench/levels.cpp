@@ -67,9 +67,11 @@ constexpr double kPatternSeconds = 7.7;
 // at the pattern's stroke for the game time since play began.
 class Driver {
  public:
-  // Call before each frame. True once play has been pressed.
+  // Call before each frame, outside the timed part: it stands for the player's finger. True
+  // once play has been pressed.
   bool BeginFrame(mp::World& world) {
-    mp::GameObject* play = PlayButton(world);
+    Find(world);
+    mp::GameObject* play = play_.get();
     bool due = startedAt_ < 0 ? world.time.time >= kFirstClick : play && play->activeInHierarchy();
     if (play && due && world.time.time >= nextClick_) {
       mp::UiEvents(world).Click(*play);
@@ -80,7 +82,8 @@ class Driver {
     double t = std::fmod(world.time.time - startedAt_, kPatternSeconds);
     for (const Stroke& s : kPattern) {
       if (t < s.seconds) {
-        for (mp::Joystick* j : world.FindObjectsOfType<mp::Joystick>(true)) j->SetAxes(s.x, s.y);
+        for (auto& j : sticks_)
+          if (j) j->SetAxes(s.x, s.y);
         break;
       }
       t -= s.seconds;
@@ -90,10 +93,19 @@ class Driver {
 
  private:
   static constexpr double kFirstClick = 2.5;
-  static mp::GameObject* PlayButton(mp::World& world) {
-    if (mp::GameObject* g = world.FindPath("Canvas/OutGameUI/PlayHolder/PlayButton")) return g;
-    return world.Find("PlayButton");
+  // The button and the sticks, looked up again once they are gone (a scene load).
+  void Find(mp::World& world) {
+    bool gone = !play_ || sticks_.empty() || !sticks_.front();
+    if (!gone || world.time.time < nextSearch_) return;
+    nextSearch_ = world.time.time + 0.25;
+    play_ = world.FindPath("Canvas/OutGameUI/PlayHolder/PlayButton");
+    if (!play_) play_ = world.Find("PlayButton");
+    sticks_.clear();
+    for (mp::Joystick* j : world.FindObjectsOfType<mp::Joystick>(true)) sticks_.push_back(j);
   }
+  mp::Ref<mp::GameObject> play_;
+  std::vector<mp::Ref<mp::Joystick>> sticks_;
+  double nextSearch_ = 0;
   double nextClick_ = 0;
   double startedAt_ = -1;
 };
@@ -205,9 +217,9 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     keepStart();
     clock.stepMs = 0;
     clock.steps.clear();
-    auto t0 = Clock::now();
     world.input.BeginFrame();
     bool playing = driver.BeginFrame(world);
+    auto t0 = Clock::now();
     mp::UiEvents(world).ProcessInput(world.input);
     world.Frame(dt);
     double ms = Ms(Clock::now() - t0);
