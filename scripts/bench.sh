@@ -11,7 +11,8 @@ cpu=${BENCH_CPU:-2}
 render_cpus=${BENCH_RENDER_CPUS:-0,1}
 out="$build/bench/bench-output.txt"
 rows=$(mktemp)
-trap 'rm -f "$rows"' EXIT
+notes=$(mktemp)
+trap 'rm -f "$rows" "$notes"' EXIT
 : >"$out"
 
 pin() {  # pin CPUS COMMAND...: run on those cores when taskset exists
@@ -43,15 +44,17 @@ render_rows() {
 
 render() {
   local b="$build/bench/bench_render"
-  [ -x "$b" ] || { echo "bench: no bench_render; rendering rows skipped" >&2; return; }
+  [ -x "$b" ] || { echo "no bench_render: rendering rows skipped" >>"$notes"; return; }
   local text levels=0
   echo "bench: render (offscreen, cores $render_cpus)" >&2
   text=$(SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 pin "$render_cpus" "$b" 2>&1) || true
   { echo "== render"; echo "$text"; echo; } >>"$out"
   render_rows <<<"$text" >>"$rows"
+  grep -q '^render .*: median' <<<"$text" ||
+    echo "bench_render printed no 'render NAME WxH: median ...' line: its rows are skipped" >>"$notes"
   # Per level only when this bench_render knows the option (older ones take a PNG path).
   if ! grep -q -a -- '--level' "$b"; then
-    echo "bench: bench_render has no --level; per-level rendering rows skipped" >&2
+    echo "bench_render has no --level option: per-level rendering rows skipped" >>"$notes"
     return
   fi
   levels=$(grep -o '"[^"]*\.json"' "$assets/build.json" | wc -l)
@@ -96,4 +99,5 @@ awk -F'|' '
     }
   }' "$rows"
 echo
+sed 's/^/note: /' "$notes"
 echo "each benchmark's own output: $out"
