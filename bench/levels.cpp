@@ -47,8 +47,8 @@ double Percentile(std::vector<double> v, double p) {
 
 struct Options {
   std::string assets;
-  double seconds = 8;  // measured play per level, after the play button
-  int loads = 5;       // fresh loads per level
+  double seconds = 10;  // measured play per level, after the play button
+  int loads = 5;        // fresh loads per level
 };
 
 // The joystick pattern: swing one way, lower, wait, raise, swing back, then a diagonal
@@ -57,9 +57,9 @@ struct Stroke {
   float x, y;
   double seconds;
 };
-constexpr Stroke kPattern[] = {{1, 0, 1.5},  {0, -1, 0.6}, {0, 0, 1.0},       {0, 1, 0.6},
-                               {-1, 0, 1.5}, {0, 0, 0.5},  {0.7f, 0.7f, 1.0}, {-0.7f, -0.7f, 1.0}};
-constexpr double kPatternSeconds = 7.7;
+constexpr Stroke kPattern[] = {{1, 0, 2.2},  {0, -1, 0.4}, {0, 0, 2.0},       {0, 1, 0.4},
+                               {-1, 0, 2.5}, {0, 0, 0.5},  {0.7f, 0.7f, 1.0}, {-0.7f, -0.7f, 1.0}};
+constexpr double kPatternSeconds = 10.0;  // the strokes' sum
 
 // What the player does: presses the play button 2.5 s into the level (after the HUD's loading
 // bar; the button may still be hidden by the first level's camera trailer, as a tap on the
@@ -261,7 +261,7 @@ bool ReadOptions(int argc, char** argv, Options& o) {
     else
       return false;
   }
-  if (!(o.seconds > 0)) o.seconds = 8;
+  if (!(o.seconds > 0)) o.seconds = 10;
   return true;
 }
 
