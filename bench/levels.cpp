@@ -6,7 +6,7 @@
 //    pattern), beside the physics step of the very same frames (the PhysicsWorld's step, timed
 //    from inside the frame, so both columns describe one run of one scene).
 // Prints one `row|...` line per figure for scripts/bench.sh, and a readable summary.
-// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N]
+// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -49,6 +49,7 @@ struct Options {
   std::string assets;
   double seconds = 10;  // measured play per level, after the play button
   int loads = 5;        // fresh loads per level
+  int level = -1;       // one build index only, or every level
 };
 
 // The joystick pattern: swing one way, lower, wait, raise, swing back, then a diagonal
@@ -256,6 +257,8 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.assets = v;
     else if (!std::strcmp(argv[i], "--seconds") && (v = value()))
       o.seconds = std::atof(v);
+    else if (!std::strcmp(argv[i], "--level") && (v = value()))
+      o.level = std::atoi(v);
     else if (!std::strcmp(argv[i], "--loads") && (v = value()))
       o.loads = std::max(1, std::atoi(v));
     else
@@ -270,7 +273,8 @@ bool ReadOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ReadOptions(argc, argv, o)) {
-    std::fprintf(stderr, "usage: bench_levels [--assets DIR] [--seconds S] [--loads N]\n");
+    std::fprintf(stderr,
+                 "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N]\n");
     return 2;
   }
   if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
@@ -290,6 +294,7 @@ int main(int argc, char** argv) {
               o.assets.c_str(), scenes.size(), o.loads, o.seconds);
   int code = 0;
   for (int i = 0; i < int(scenes.size()); ++i) {
+    if (o.level >= 0 && i != o.level) continue;
     LevelFigures f;
     f.name = scenes[size_t(i)].name;
     MeasureLoads(o, i, f);
