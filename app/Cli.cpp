@@ -7,9 +7,11 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Author.h"
+#include "app/Balance.h"
 #include "app/Check.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
+#include "app/Soak.h"
 #include "app/Window.h"
 #include "app/StoreTool.h"
 #include "engine/Engine.h"
@@ -83,10 +85,35 @@ int Main(int argc, char** argv) {
       ->check(CLI::Range(1e-6, 1.0));
   runCmd->add_option("--seed", run.seed, "random seed");
   runCmd->add_option("--input", run.inputScript, "input script (JSON list of events)");
-  runCmd->add_flag("--autoplay", autoplay, "let the game play itself (not built yet)");
+  runCmd->add_flag("--autoplay", autoplay, "let the autoplay bot play (a log line per attempt)");
   runCmd->add_option("--dump", run.probes, "print PROBE = VALUE at the end (Type.field)");
   runCmd->add_option("--screenshot", screenshot, "save the last frame as PNG (rendered offscreen)");
   runCmd->add_option("--assets", run.assetsDir, "assets folder");
+
+  BalanceOptions balance;
+  CLI::App* balanceCmd =
+      app.add_subcommand("balance", "the autoplay bot plays every level from an empty store");
+  balanceCmd->add_option("--assets", balance.assetsDir, "assets folder");
+  balanceCmd->add_option("--max-attempts", balance.maxAttempts, "attempts at one level (default 5)")
+      ->check(CLI::Range(1, 1000));
+  balanceCmd
+      ->add_option("--max-seconds", balance.maxPlaySeconds,
+                   "game seconds of play per attempt before the bot gives up (default 240)")
+      ->check(CLI::Range(1.0, 100000.0));
+  balanceCmd->add_option("--seed", balance.seed, "random seed");
+  balanceCmd->add_flag("--verbose", balance.verbose, "also print the engine's log lines");
+
+  SoakOptions soak;
+  CLI::App* soakCmd = app.add_subcommand("soak", "many autoplay level plays in one process");
+  soakCmd->add_option("--plays", soak.plays, "level plays (default 200)")
+      ->check(CLI::Range(1, 1000000));
+  soakCmd->add_option("--assets", soak.assetsDir, "assets folder");
+  soakCmd->add_option("--store", soak.storePath, "settings store file (default :memory:)");
+  soakCmd
+      ->add_option("--max-seconds", soak.maxPlaySeconds,
+                   "game seconds of play per attempt before the bot gives up (default 120)")
+      ->check(CLI::Range(1.0, 100000.0));
+  soakCmd->add_option("--seed", soak.seed, "random seed");
 
   std::string checkDir;
   CLI::App* checkCmd = app.add_subcommand("check", "validate every scene, template and data asset");
@@ -124,10 +151,12 @@ int Main(int argc, char** argv) {
   }
 
   if (runCmd->parsed()) {
-    if (autoplay) fmt::print(stderr, "run: --autoplay is not built yet; ignored\n");
+    run.autoplay = autoplay;
     run.screenshot = screenshot;
     return RunHeadless(run);
   }
+  if (balanceCmd->parsed()) return RunBalance(balance);
+  if (soakCmd->parsed()) return RunSoak(soak);
   if (cubesCmd->parsed()) return RunCreateCubes(cubes);
   if (checkCmd->parsed()) return RunCheck(checkDir.empty() ? DefaultAssetsDir() : checkDir);
   if (storeCmd->parsed()) {

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Autoplay.h"
 #include "app/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/render/Screenshot.h"
@@ -97,12 +98,18 @@ int RunHeadless(const RunOptions& options) {
   }
 
   InputPlayer player(std::move(events));
+  std::optional<AutoplaySession> bot;
+  if (options.autoplay) bot.emplace(BotOptions{options.autoplayMaxSeconds});
   int frames = FrameCount(options);
   for (int frame = 0; frame < frames; ++frame) {
     world.input.BeginFrame();
+    if (bot) bot->BeforeFrame(world, player, frame);
     player.BeginFrame(world, frame);
     UiEvents(world).ProcessInput(world.input);
     world.Frame(float(options.dt));
+    if (bot)
+      if (auto attempt = bot->AfterFrame(world))
+        world.log.Write("autoplay: " + DescribeAttempt(*attempt));
   }
   int code = 0;
   if (!options.screenshot.empty() &&

@@ -21,6 +21,11 @@ struct RunOptions {
   std::vector<std::string> probes;
   std::string banner;      // a first stdout line, or empty
   std::string screenshot;  // PNG of the last frame, rendered offscreen; empty for none
+
+  // The autoplay bot plays (Autoplay.h), with a log line per attempt; it gives an attempt
+  // up after autoplayMaxSeconds of play.
+  bool autoplay = false;
+  double autoplayMaxSeconds = 240;
 };
 
 // Frames run when neither frames nor seconds are given.

@@ -40,6 +40,16 @@ class InputPlayer {
   // releases what the last frame pressed, then applies every event that is due. Targets
   // that are missing are logged ("input: ...") and skipped.
   void BeginFrame(World& world, int frame);
+  // Adds an event after the script's own (the autoplay bot feeds its input this way).
+  void Queue(InputEvent e) {
+    if (finished()) {  // nothing left to apply: start a fresh list so it stays short
+      events_.clear();
+      done_.clear();
+      applied_ = 0;
+    }
+    events_.push_back(std::move(e));
+    done_.push_back(false);
+  }
   bool finished() const { return applied_ == events_.size(); }
   size_t pending() const { return events_.size() - applied_; }
 
