@@ -1,12 +1,13 @@
 // Level costs, for every scene of an assets folder's build list (assets/build.json):
 //  - load: scene load to the end of the first frame, in a fresh engine each time, beside
 //    reading and parsing the same scene file as bare JSON;
-//  - play: the whole headless frame (input, UI events, World::Frame) over some seconds of play
-//    with the machine working (the play button pressed, the joystick driven by a fixed
-//    pattern), beside the physics step of the very same frames (the PhysicsWorld's step, timed
-//    from inside the frame, so both columns describe one run of one scene).
+//  - play: the whole headless frame (UI events from the input, World::Frame) over some seconds
+//    of play with the machine working (the autoplay bot playing, or with --pattern the play
+//    button pressed and the joystick driven by a fixed pattern), beside the physics step of the
+//    very same frames (the PhysicsWorld's step, timed from inside the frame, so both columns
+//    describe one run of one scene). The player's stand-in runs outside the timed part.
 // Prints one `row|...` line per figure for scripts/bench.sh, and a readable summary.
-// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N]
+// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,19 +17,23 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
+#include "app/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
 #include "game/Register.h"
+#include "game/ui/scrCanvasManager.h"
 
 namespace {
 
@@ -50,6 +55,7 @@ struct Options {
   double seconds = 10;  // measured play per level, after the play button
   int loads = 5;        // fresh loads per level
   int level = -1;       // one build index only, or every level
+  bool bot = true;      // the autoplay bot plays; else the fixed joystick pattern
 };
 
 // The joystick pattern: swing one way, lower, wait, raise, swing back, then a diagonal
@@ -62,15 +68,14 @@ constexpr Stroke kPattern[] = {{1, 0, 2.2},  {0, -1, 0.4}, {0, 0, 2.0},       {0
                                {-1, 0, 2.5}, {0, 0, 0.5},  {0.7f, 0.7f, 1.0}, {-0.7f, -0.7f, 1.0}};
 constexpr double kPatternSeconds = 10.0;  // the strokes' sum
 
-// What the player does: presses the play button 2.5 s into the level (after the HUD's loading
-// bar; the button may still be hidden by the first level's camera trailer, as a tap on the
-// screen would go through) and again whenever it shows later (a retry), and holds the joystick
-// at the pattern's stroke for the game time since play began.
+// The player's stand-in without the bot (--pattern): presses the play button 2.5 s into the level
+// (after the HUD's loading bar; the button may still be hidden by the first level's camera trailer,
+// as a tap on the screen would go through) and again whenever it shows later (a retry), and holds
+// the joystick at the pattern's stroke for the game time since play began.
 class Driver {
  public:
-  // Call before each frame, outside the timed part: it stands for the player's finger. True
-  // once play has been pressed.
-  bool BeginFrame(mp::World& world) {
+  // Call before each frame, outside the timed part: it stands for the player's finger.
+  void BeginFrame(mp::World& world) {
     Find(world);
     mp::GameObject* play = play_.get();
     bool due = startedAt_ < 0 ? world.time.time >= kFirstClick : play && play->activeInHierarchy();
@@ -79,7 +84,7 @@ class Driver {
       nextClick_ = world.time.time + 0.5;
       if (startedAt_ < 0) startedAt_ = world.time.time;
     }
-    if (startedAt_ < 0) return false;
+    if (startedAt_ < 0) return;
     double t = std::fmod(world.time.time - startedAt_, kPatternSeconds);
     for (const Stroke& s : kPattern) {
       if (t < s.seconds) {
@@ -89,7 +94,6 @@ class Driver {
       }
       t -= s.seconds;
     }
-    return true;
   }
 
  private:
@@ -115,8 +119,7 @@ class Driver {
 // hooks (created after the scene), the system runs after every system's step (added last).
 struct StepClock {
   Clock::time_point start;
-  double stepMs = 0;  // summed over this frame's steps
-  std::vector<double> steps;
+  std::vector<double> steps;  // ms, this frame's steps
 };
 
 class StepStart : public mp::Behaviour {
@@ -128,11 +131,7 @@ class StepStart : public mp::Behaviour {
 class StepEnd : public mp::System {
  public:
   explicit StepEnd(StepClock& clock) : clock_(clock) {}
-  void OnPhysicsStep(float) override {
-    double ms = Ms(Clock::now() - clock_.start);
-    clock_.stepMs += ms;
-    clock_.steps.push_back(ms);
-  }
+  void OnPhysicsStep(float) override { clock_.steps.push_back(Ms(Clock::now() - clock_.start)); }
 
  private:
   StepClock& clock_;
@@ -209,29 +208,43 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     s.clock = &clock;
     start = &s;
   };
-  Driver driver;
+  // The player: the autoplay bot through the input-script path, as `magpile run --autoplay`
+  // drives it, or the pattern. Either runs before the timed part of the frame.
+  Driver pattern;
+  mp::app::InputPlayer player({});
+  std::optional<mp::app::AutoplaySession> bot;
+  if (o.bot) bot.emplace();
   const float dt = 1.0f / 60;
   double measuredUntil = -1;
-  // Warm up until play is pressed (at most 10 s of game time), then measure.
+  // Warm up until play is pressed (at most 10 s of game time), then measure until the time is
+  // up or the level ends in a scene load (a win or a retry).
   for (int frame = 0; frame < 600 * 10 && (measuredUntil < 0 || world.time.time < measuredUntil);
        ++frame) {
     keepStart();
-    clock.stepMs = 0;
     clock.steps.clear();
     world.input.BeginFrame();
-    bool playing = driver.BeginFrame(world);
+    if (bot)
+      bot->BeforeFrame(world, player, frame);
+    else
+      pattern.BeginFrame(world);
+    player.BeginFrame(world, frame);
     auto t0 = Clock::now();
     mp::UiEvents(world).ProcessInput(world.input);
     world.Frame(dt);
     double ms = Ms(Clock::now() - t0);
-    if (playing && measuredUntil < 0) measuredUntil = world.time.time + o.seconds;
-    if (measuredUntil < 0 && world.time.time > 10) measuredUntil = world.time.time + o.seconds;
-    // A frame that ended in a scene load is a load, not play.
-    if (measuredUntil < 0 || !start) continue;
+    if (bot)
+      if (auto attempt = bot->AfterFrame(world)) f.play = " " + mp::app::DescribeAttempt(*attempt);
+    if (!start) break;  // this frame ended in a scene load
+    auto* hud = mp::scrCanvasManager::manager.get();
+    bool playing = hud && hud->isPlayButtonPressed;
+    if (measuredUntil < 0 && (playing || world.time.time > 10))
+      measuredUntil = world.time.time + o.seconds;
+    if (measuredUntil < 0) continue;
     f.frames.push_back(ms);
     f.steps.insert(f.steps.end(), clock.steps.begin(), clock.steps.end());
   }
   f.objects = world.objectCount();
+  if (!f.play.empty() || !start) return;  // the attempt said how it ended
   std::string error;
   for (const char* probe : {"scrGameManager.currentGas", "scrGameManager.currentPoint",
                             "scrGameManager.pointRequiredForLevel"})
@@ -259,6 +272,8 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.seconds = std::atof(v);
     else if (!std::strcmp(argv[i], "--level") && (v = value()))
       o.level = std::atoi(v);
+    else if (!std::strcmp(argv[i], "--pattern"))
+      o.bot = false;
     else if (!std::strcmp(argv[i], "--loads") && (v = value()))
       o.loads = std::max(1, std::atoi(v));
     else
@@ -273,8 +288,9 @@ bool ReadOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ReadOptions(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]\n");
     return 2;
   }
   if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
@@ -290,8 +306,9 @@ int main(int argc, char** argv) {
     }
     scenes = engine->world().buildList();
   }
-  std::printf("levels of %s: %zu scenes, %d fresh loads each, %.1f s of play each\n",
-              o.assets.c_str(), scenes.size(), o.loads, o.seconds);
+  std::printf("levels of %s: %zu scenes, %d fresh loads each, %.1f s of play each by %s\n",
+              o.assets.c_str(), scenes.size(), o.loads, o.seconds,
+              o.bot ? "the autoplay bot" : "the joystick pattern");
   int code = 0;
   for (int i = 0; i < int(scenes.size()); ++i) {
     if (o.level >= 0 && i != o.level) continue;
