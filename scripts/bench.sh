@@ -45,7 +45,7 @@ render_rows() {
 render() {
   local b="$build/bench/bench_render"
   [ -x "$b" ] || { echo "no bench_render: rendering rows skipped" >>"$notes"; return; }
-  local text levels=0
+  local text levels
   echo "bench: render (offscreen, cores $render_cpus)" >&2
   text=$(SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 pin "$render_cpus" "$b" 2>&1) || true
   { echo "== render"; echo "$text"; echo; } >>"$out"
@@ -58,12 +58,13 @@ render() {
     return
   fi
   levels=$(grep -o '"[^"]*\.json"' "$assets/build.json" | wc -l)
-  for ((n = 0; n < levels; ++n)); do
-    text=$(SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 pin "$render_cpus" "$b" --assets "$assets" \
-      --level "$n" 2>&1) || true
-    { echo "== render level $n"; echo "$text"; echo; } >>"$out"
-    render_rows <<<"$text" >>"$rows"
-  done
+  [ "$levels" -gt 0 ] || return 0
+  local args=()
+  for ((n = 0; n < levels; ++n)); do args+=(--level "$n"); done
+  text=$(SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 pin "$render_cpus" "$b" --assets "$assets" \
+    "${args[@]}" 2>&1) || true
+  { echo "== render levels"; echo "$text"; echo; } >>"$out"
+  render_rows <<<"$text" >>"$rows"
 }
 
 for b in levels tween crane store physics frame; do
