@@ -64,6 +64,10 @@ def yaw_point(yaw, radius, height=0.0, centre=(0.0, 0.0)):
     return [centre[0] + math.sin(a) * radius, height, centre[1] + math.cos(a) * radius]
 
 
+def xz(p):
+    return (p[0], p[2])
+
+
 def forward(yaw):
     a = math.radians(yaw)
     return (math.sin(a), math.cos(a))
@@ -110,6 +114,8 @@ def junk_template(name, kind, static=False):
         parts = [shape("Head", "Box", "#3E4246", "metal", (0, 0.6, 0), scale=(0.8, 0.3, 0.7)),
                  shape("Pulley", "Cylinder", "#202224", "rubber", (0.55, 0, 0), (0, 0, 90),
                        (0.5, 0.06, 0.5))]
+    if name == "tyre":
+        parts = [shape("Hub", "Cylinder", "#A7ADB4", "metal", (0, 0, 0), scale=(0.36, 0.13, 0.36))]
     if name == "barrel":
         parts = [shape("Hoop", "Torus", "#1B1B1B", "metal", (0, 0.45, 0), scale=(1.05, 0.5, 1.05))]
     if name == "fridge":
@@ -164,8 +170,8 @@ def junk_copy(index, kind_name, position, yaw, sunk=0.0):
 # ---------------------------------------------------------------------------------------
 # The yard around the machine: ground, fences, lights, camera, props.
 
-def camera(position, fov=60):
-    return obj("Main Camera", position, [46, CAMERA_YAW, 0], None,
+def camera(position, fov=56, pitch=50, turn=0.0):
+    return obj("Main Camera", position, [pitch, CAMERA_YAW + turn, 0], None,
                [{"type": "Camera", "fieldOfView": fov, "backgroundColor": rgba("#9CC3E0"),
                  "farClipPlane": 300}], tag="MainCamera")
 
@@ -214,14 +220,14 @@ def scenery(rng, yard_radius):
         parts.append(shape(f"Heap{i}", "Sphere", "#6E5842", "rust", (p[0], 0.4, p[2]),
                            scale=(6 + i % 3, 3.5, 5)))
     for i in range(3):
-        p = yaw_point(CAMERA_YAW - 50 + i * 50, 22)
+        p = yaw_point(CAMERA_YAW - 60 + i * 60 + (40 if i == 1 else 0), 22)
         parts.append(obj(f"Lamp{i}", children=[
             shape("Post", "Cylinder", "#4A4D52", "metal", (p[0], 3, p[2]), scale=(0.2, 3, 0.2)),
             shape("Head", "Box", "#FFE9A8", None, (p[0], 6.1, p[2]), scale=(0.8, 0.25, 0.5))]))
     return obj("Scenery", children=parts)
 
 
-def props(base):
+def props(base, windmill_at, conveyor_at):
     """The character with its Win / Lose reactions, rotating decor and the gold conveyor."""
     bx, bz = base
     worker = obj("Worker", (bx, 0, bz), (0, CAMERA_YAW + 180, 0), None, [
@@ -233,7 +239,7 @@ def props(base):
         shape("Head", "Sphere", "#E7B48C", None, (0, 1.62, 0), scale=(0.34, 0.34, 0.34)),
         shape("Helmet", "Sphere", "#F5D020", None, (0, 1.74, 0), scale=(0.38, 0.2, 0.38)),
         shape("Vest", "Box", "#D6E63A", "stripes", (0, 1.0, 0.17), scale=(0.5, 0.4, 0.08))])
-    fx, fz = bx - 3, bz + 2
+    fx, fz = windmill_at
     windmill = obj("Windmill", children=[
         shape("Mast", "Cylinder", "#8A8F96", "metal", (fx, 2.5, fz), scale=(0.18, 2.5, 0.18)),
         obj("Rotor", (fx, 5.1, fz), (0, CAMERA_YAW, 0), None,
@@ -245,7 +251,7 @@ def props(base):
         obj("Light", (0, 2.1, 0), None, (0.5, 0.2, 0.2), [{"type": "Rotate", "speed": 2, "eulerAngles": [0, 90, 0]},
                                                       mesh("Box", "#FF8A00")])])
     # the conveyor: a band along world x carrying gold nuggets into a bin
-    cx, cz = bx + 4, bz - 3
+    cx, cz = conveyor_at
     gold = [obj(f"Gold{k}", (cx - 2.4 + k * 1.2, 1.0, cz), None, (0.35, 0.25, 0.35),
                 [{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 0.5},
                  mesh("Box", "#F2C230", "metal")], tag="gold") for k in range(4)]
@@ -388,23 +394,20 @@ def crane(tuning, wrecking=False, parked_yaw=None, position=(0, 0, 0), enabled=T
     if wrecking:
         hand_parts.append(obj("Hook", (0, 0, BOOM_LENGTH), None, None,
                               [{"type": "Rigidbody", "isKinematic": True, "useGravity": False}]))
-        ball = obj("Ball", (0, -3.2, BOOM_LENGTH), None, None, [
+        # the ball is 1.8 m across; its children are laid out in its own (scaled) units
+        reach = round(3.2 / 1.8, 3)
+        ball = obj("Ball", (0, -3.2, BOOM_LENGTH), None, (1.8, 1.8, 1.8), [
             {"type": "Rigidbody", "mass": 40, "drag": 0.3, "angularDrag": 0.5},
-            {"type": "SphereCollider", "radius": 0.9},
-            {"type": "HingeJoint", "connectedBody": "@Crane/Main/Sub/Arm/Hand/Hook", "anchor": [0, 3.2, 0],
+            {"type": "SphereCollider", "radius": 0.5},
+            {"type": "HingeJoint", "connectedBody": "@Crane/Main/Sub/Arm/Hand/Hook", "anchor": [0, reach, 0],
              "axis": [1, 0, 0]},
             {"type": "scrMagnet", "mainPoints": ["@Crane/Main/Sub/Arm/Hand/Ball/BallPoint"],
-             "hingeBody": "@Crane/Main/Sub/Arm/Hand/Ball", "wreckingBallPower": -60,
+             "hingeBody": "@Crane/Main/Sub/Arm/Hand/Ball", "wreckingBallPower": -8,
              "wreckingBallFeedbackPower": 300, "wreckingBallMode": "Impulse", "wreckingBallGravity": 350},
-            mesh("Sphere", "#2B2B2E", "metal")], [
-            obj("BallPoint", (0, -1.2, 0)),
-            shape("Chain", "Cylinder", "#6B6F74", "metal", (0, 1.6, 0), scale=(0.08, 0.8, 0.08))],
-            scale=[1.8, 1.8, 1.8])
-        # the ball's scale is its size; the chain and points are laid out before scaling
-        ball["children"][1]["position"] = [0, 0.9, 0]
-        ball["children"][1]["scale"] = [0.05, 0.45, 0.05]
-        ball["components"][1]["radius"] = 0.5
-        ball["components"][2]["anchor"] = [0, round(3.2 / 1.8, 3), 0]
+            mesh("Sphere", "#8A8D92", "metal")], [
+            obj("BallPoint", (0, -0.7, 0)),
+            shape("Chain", "Cylinder", "#6B6F74", "metal", (0, (reach + 0.28) / 2, 0),
+                  scale=(0.04, (reach - 0.28) / 2, 0.04))])
         hand_parts.append(ball)
         hand_parts.append(obj("WaveEffect", (0, -3.2, BOOM_LENGTH), None, (1, 1, 1)))
         magnet_path = "@Crane/Main/Sub/Arm/Hand/Ball"
@@ -425,7 +428,8 @@ def crane(tuning, wrecking=False, parked_yaw=None, position=(0, 0, 0), enabled=T
     hand = obj("Hand", children=hand_parts)
     arm = obj("Arm", children=[shape("ArmBoom", "Box", "#E8B422", "stripes", (0, 0, 3.6), scale=(0.5, 0.5, 7.2)),
                                hand])
-    sub = obj("Sub", (0, BOOM_HEIGHT, 0), None, None, None, [
+    # the ball's boom starts raised, so the ball hangs clear of the junk until play
+    sub = obj("Sub", (0, BOOM_HEIGHT, 0), (-10, 0, 0) if wrecking else None, None, None, [
         shape("Boom", "Box", "#F2C230", "stripes", (0, 0, BOOM_LENGTH / 2), scale=(0.7, 0.7, BOOM_LENGTH + 0.4)),
         shape("Counterweight", "Box", "#505458", "metal", (0, -0.2, -2.2), scale=(1.6, 1.2, 1.4)),
         arm])
@@ -454,25 +458,28 @@ def crane(tuning, wrecking=False, parked_yaw=None, position=(0, 0, 0), enabled=T
 # Junk fields.
 
 def crane_field(rng, mix, count, inner, outer, yaw_from, yaw_to, gap=1.3):
-    """`count` items in the ring sector inner..outer between two yaws, at least `gap` m apart.
-    `mix` maps kind name to relative share."""
+    """`count` items on a jittered grid of arcs in the ring sector inner..outer between two
+    yaws, spaced about `gap` apart. `mix` maps kind name to relative share."""
     kinds = [k for k, share in mix.items() for _ in range(share)]
-    placed = []
-    items = []
-    tries = 0
-    while len(items) < count and tries < 20000:
-        tries += 1
-        r = math.sqrt(rng.uniform(inner * inner, outer * outer))
-        yaw = rng.uniform(yaw_from, yaw_to)
-        p = yaw_point(yaw, r)
-        if any((p[0] - q[0]) ** 2 + (p[2] - q[2]) ** 2 < gap ** 2 for q in placed):
-            continue
-        placed.append(p)
-        kind = kinds[len(items) % len(kinds)]
-        items.append(junk_copy(len(items), kind, p, rng.uniform(0, 360)))
-    if len(items) < count:
-        raise SystemExit(f"junk field too dense: placed {len(items)} of {count}")
-    return items
+    spots = []
+    r = inner
+    row = 0
+    while r <= outer:
+        arc = math.radians(yaw_to - yaw_from) * r
+        n = max(1, int(arc / gap))
+        step = (yaw_to - yaw_from) / n
+        for k in range(n):
+            yaw = yaw_from + (k + 0.5 + (0.25 if row % 2 else -0.25)) * step
+            jitter = gap * 0.12
+            p = yaw_point(yaw, r)
+            spots.append([p[0] + rng.uniform(-jitter, jitter), 0, p[2] + rng.uniform(-jitter, jitter)])
+        r += gap * 0.87
+        row += 1
+    if len(spots) < count:
+        raise SystemExit(f"junk field too small: {len(spots)} spots for {count} items")
+    rng.shuffle(spots)
+    chosen = sorted(spots[:count], key=lambda p: (round(math.hypot(p[0], p[2]), 1), p[0]))
+    return [junk_copy(n, kinds[n % len(kinds)], p, rng.uniform(0, 360)) for n, p in enumerate(chosen)]
 
 
 def field_points(items):
@@ -510,25 +517,86 @@ def game_manager(magnet_path, cam, extra):
     return obj("GameManager", components=[gm])
 
 
-def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, wrecking=False):
+def set_view(camera_yaw):
+    """Turns the level's layout: the camera looks along `camera_yaw`, the crane's home faces it."""
+    global CAMERA_YAW, HOME_YAW
+    CAMERA_YAW = camera_yaw
+    HOME_YAW = camera_yaw + 180.0
+
+
+def ui_rect(anchor, position, size, pivot=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+         "anchoredPosition": list(position), "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def hint_canvas(name, lines_at=(0.5, 0.0), y=215, extra=None):
+    """A screen canvas of the level's own for typed hints: a dark box with a label. It sits
+    below the HUD's top bar and above the joystick, and starts hidden."""
+    children = [obj("Box", layer="UI", components=[ui_rect(lines_at, (0, y), (480, 104)),
+                                                   {"type": "Image", "color": rgba("#1B2530", 0.78)}]),
+                obj("Hint", layer="UI", components=[
+                    ui_rect(lines_at, (0, y - 6), (450, 84)),
+                    {"type": "Text", "text": "", "fontSize": 27, "alignment": "Center",
+                     "color": rgba("#FFFFFF")}])]
+    if extra:
+        children += extra
+    return obj(name, layer="UI", active=False, components=[{"type": "Canvas", "sortOrder": 5}],
+               children=children)
+
+
+def pointer(start):
+    """The tutorial's pointing hand, a white glove over the yard."""
+    return obj("Pointer", start, (0, CAMERA_YAW, 0), None, None, [
+        shape("Palm", "Sphere", "#FFFFFF", None, (0, 0.9, 0), scale=(0.9, 0.7, 0.5)),
+        shape("Finger", "Capsule", "#FFFFFF", None, (0, 0.1, 0), scale=(0.25, 0.4, 0.25)),
+        shape("Cuff", "Cylinder", "#3F7FD6", None, (0, 1.35, 0), scale=(0.7, 0.15, 0.7))], active=False)
+
+
+def entry(kind, at, subject=None, **fields):
+    e = {"invokeType": kind, "invokeTimer": at}
+    if subject:
+        e["subject"] = subject
+    e.update(fields)
+    return e
+
+
+def typed(at, subject, text, seconds=1.2, description=""):
+    return entry("ChangeText", at, subject, newTextValue=text, actionSpeed=seconds, description=description)
+
+
+def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, wrecking=False, camera_yaw=-35.0):
+    set_view(camera_yaw)
     rng = random.Random(seed)
     home = yaw_point(HOME_YAW, BOOM_LENGTH)
-    cam = [home[0] - forward(CAMERA_YAW)[0] * 13, 25.0, home[2] - forward(CAMERA_YAW)[1] * 13]
-    crane_obj, magnet_path = crane(tuning, wrecking=wrecking)
+    cam = [home[0] - forward(CAMERA_YAW)[0] * 16, 30.0, home[2] - forward(CAMERA_YAW)[1] * 16]
+    pitch = 54
+    fov = 56
+    turn = 0.0
+    if wrecking:
+        # no shredder run: the ball's reach lies ahead, so the camera stands behind the crane
+        right = (forward(CAMERA_YAW)[1], -forward(CAMERA_YAW)[0])
+        cam = [-forward(CAMERA_YAW)[0] * 14 + right[0] * 5.0, 34.0, -forward(CAMERA_YAW)[1] * 14 + right[1] * 5.0]
+        pitch = 60
+        turn = -9.0
+    crane_obj, magnet_path = crane(tuning, wrecking=wrecking, parked_yaw=CAMERA_YAW if wrecking else None)
     junk = field(rng, mix, count)
     side = (forward(HOME_YAW)[1], -forward(HOME_YAW)[0])
+    shredder_at = home if not wrecking else yaw_point(HOME_YAW + 50, 9)
     prop_at = (home[0] - side[0] * 4.5 - forward(HOME_YAW)[0] * 5, home[2] - side[1] * 4.5 - forward(HOME_YAW)[1] * 5)
-    win, lose = end_events((home[0], home[2]))
+    win, lose = end_events((shredder_at[0], shredder_at[2]))
     extra = {"currentGas": tuning["gas"], "maxFuelLevel": tuning.get("maxGas", 30),
              "gasSpendingSpeed": tuning.get("gasSpeed", 0.4)}
     if wrecking:
         extra["isWreckingBall"] = True
     if timeline:
         extra["InvokeList"] = timeline
-    objects = [camera(cam), sun(), ground(), scenery(rng, 26), fence((0, 0), 34),
-               crane_obj] + shredder_block((home[0], home[2])) + upgrade_effects((0, 0)) + [
-        props(prop_at), win, lose, obj("Junk", children=junk),
-        {"template": "templates/hud", "name": "Canvas"}]
+    objects = [camera(cam, pitch=pitch, turn=turn), sun(), ground(), scenery(rng, 26), fence((0, 0), 34),
+               crane_obj] + shredder_block((shredder_at[0], shredder_at[2])) + upgrade_effects((0, 0)) + [
+        props(prop_at, xz(yaw_point(CAMERA_YAW + 80, 17)), xz(yaw_point(CAMERA_YAW - 118, 13))), win, lose,
+        obj("Junk", children=junk), {"template": "templates/hud", "name": "Canvas"}]
     if tutorial:
         objects += tutorial
     objects.append(game_manager(magnet_path, cam, extra))
@@ -537,6 +605,171 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
 
 def sector_field(inner, outer, yaw_from, yaw_to, gap=1.3):
     return lambda rng, mix, count: crane_field(rng, mix, count, inner, outer, yaw_from, yaw_to, gap)
+
+
+def piles_field(centres, spread, gap=1.3):
+    """Junk heaped around a few centres (yaw, radius): each pile a tight round cluster."""
+    def make(rng, mix, count):
+        kinds = [k for k, share in mix.items() for _ in range(share)]
+        items, placed = [], []
+        per = math.ceil(count / len(centres))
+        for c, (yaw, radius) in enumerate(centres):
+            cx, _, cz = yaw_point(yaw, radius)
+            n, tries, reach = 0, 0, spread
+            while n < per and len(items) < count and tries < 20000:
+                tries += 1
+                if tries % 400 == 0:
+                    reach *= 1.08  # a crowded pile spreads out
+                a = rng.uniform(0, 2 * math.pi)
+                d = reach * math.sqrt(rng.random())
+                p = [cx + math.cos(a) * d, 0, cz + math.sin(a) * d]
+                if any((p[0] - q[0]) ** 2 + (p[2] - q[2]) ** 2 < gap ** 2 for q in placed):
+                    continue
+                placed.append(p)
+                kind = kinds[len(items) % len(kinds)]
+                items.append(junk_copy(len(items), kind, p, rng.uniform(0, 360)))
+                n += 1
+        if len(items) < count:
+            raise SystemExit(f"piles too dense: placed {len(items)} of {count}")
+        return items
+    return make
+
+
+def rows_field(yaws, inner, outer, gap=1.35, abreast=2):
+    """Junk laid out in straight rows running out from the crane along a few yaws."""
+    def make(rng, mix, count):
+        kinds = [k for k, share in mix.items() for _ in range(share)]
+        items = []
+        per = math.ceil(count / len(yaws))
+        for yaw in yaws:
+            fx, fz = forward(yaw)
+            sx, sz = fz, -fx
+            k = 0
+            while k < per and len(items) < count:
+                r = inner + (k // abreast) * gap
+                lateral = (k % abreast - (abreast - 1) / 2) * gap
+                if r > outer:
+                    raise SystemExit("rows too long")
+                p = [fx * r + sx * lateral, 0, fz * r + sz * lateral]
+                kind = kinds[len(items) % len(kinds)]
+                items.append(junk_copy(len(items), kind, p, yaw + rng.uniform(-10, 10)))
+                k += 1
+        return items
+    return make
+
+
+def strip_field(inner, outer, files=(-0.7, 0.0, 0.7), gap=1.25):
+    """The wrecking ball's lane: files of junk straight ahead of the crane."""
+    def make(rng, mix, count):
+        kinds = [k for k, share in mix.items() for _ in range(share)]
+        fx, fz = forward(CAMERA_YAW)
+        sx, sz = fz, -fx
+        items = []
+        r = inner
+        while len(items) < count:
+            if r > outer:
+                raise SystemExit("strip too long")
+            for lateral in files:
+                if len(items) == count:
+                    break
+                p = [fx * r + sx * lateral, 0, fz * r + sz * lateral]
+                kind = kinds[len(items) % len(kinds)]
+                c = junk_copy(len(items), kind, p, CAMERA_YAW + rng.uniform(-15, 15))
+                # a body that stays put until the ball knocks it
+                c["components"] = [{"type": "Rigidbody", "isKinematic": True, "mass": 1}]
+                items.append(c)
+            r += gap
+        return items
+    return make
+
+
+def mixed_with_static(field, static_every, static_kind):
+    """Turns every `static_every`-th item of a field into a stuck one of its static kind."""
+    def make(rng, mix, count):
+        items = field(rng, mix, count)
+        for n, it in enumerate(items):
+            base = it["template"].split("/")[-1]
+            if n % static_every == 0 and base in static_kind:
+                stuck = static_kind[base]
+                it["template"] = f"templates/junk/{stuck}"
+                it["name"] = f"{stuck.capitalize()}{n:03d}"
+                it["position"][1] -= 0.25  # half sunk in the dirt
+        return items
+    return make
+
+
+def forklift_body():
+    """The forklift: a character controller that drives along world x, its forks (Lift) with
+    the pallet's trigger and six places, two layers of three."""
+    places = [obj(f"Place{k}", ((k % 3 - 1) * 0.5, 0.45 + (k // 3) * 0.45, 0)) for k in range(6)]
+    palet = obj("Palet", components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 0.8, 1.6]},
+        {"type": "scrForkLiftPalet", "junkPositionParent": "@Forklift/Lift/Palet/Places"}], children=[
+        obj("Places", children=places),
+        shape("ForkL", "Box", "#2B2B2B", "metal", (-0.45, -0.35, 0), scale=(0.15, 0.08, 1.6)),
+        shape("ForkR", "Box", "#2B2B2B", "metal", (0.45, -0.35, 0), scale=(0.15, 0.08, 1.6)),
+        shape("Board", "Box", "#B08A5A", "wood", (0, -0.27, 0), scale=(1.5, 0.08, 1.5))])
+    lift = obj("Lift", (0, -0.55, 1.5), children=[
+        palet, shape("Carriage", "Box", "#3A3A3A", "metal", (0, 0.4, -0.85), scale=(1.2, 1.2, 0.1))])
+    wheels = [shape(f"Wheel{k}", "Cylinder", "#202020", "rubber", (sx * 0.7, -0.75, sz), (0, 0, 90), (0.55, 0.12, 0.55))
+              for k, (sx, sz) in enumerate([(-1, 0.6), (1, 0.6), (-1, -0.6), (1, -0.6)])]
+    body = [shape("Chassis", "Box", "#F2A51A", "paint", (0, -0.45, 0), scale=(1.3, 0.6, 1.9)),
+            shape("Counterweight", "Box", "#3C3F44", "metal", (0, -0.3, -1.0), scale=(1.3, 0.7, 0.4)),
+            shape("Seat", "Box", "#222222", None, (0, 0.0, -0.3), scale=(0.6, 0.3, 0.6)),
+            shape("Roof", "Box", "#F2A51A", "paint", (0, 1.1, -0.1), scale=(1.3, 0.08, 1.4)),
+            shape("Mast", "Box", "#4A4D52", "metal", (0, 0.3, 0.95), scale=(1.0, 2.0, 0.12))]
+    for k, (sx, sz) in enumerate([(-0.6, 0.5), (0.6, 0.5), (-0.6, -0.7), (0.6, -0.7)]):
+        body.append(shape(f"Post{k}", "Box", "#333333", "metal", (sx, 0.55, sz), scale=(0.07, 1.1, 0.07)))
+    return obj("Forklift", (-8, 1.05, 0), (0, 90, 0), None, [
+        {"type": "CharacterController", "radius": 0.5, "height": 2},
+        {"type": "scrForklift", "lift": "@Forklift/Lift", "controller": "@Canvas/JoystickHolder/Joystick",
+         "mainPoints": ["@ShredderPoints/P0", "@ShredderPoints/P1"], "limitPenalty": 4, "junkLimit": 6,
+         "junkMoveSpeed": 6, "leftRot": [0, -90, 0], "rightRot": [0, 90, 0], "rotationSpeed": 1.6,
+         "liftLimits": [-0.5, 1], "liftSpeed": 1, "moveSpeed": 4}], [lift] + wheels + body)
+
+
+def forklift_level(seed, mix, count):
+    set_view(90.0)
+    rng = random.Random(seed)
+    kinds = [k for k, share in mix.items() for _ in range(share)]
+    junk = []
+    x = -5.0
+    while len(junk) < count:
+        for layer in range(2):
+            if len(junk) == count:
+                break
+            kind = rng.choice(kinds)
+            c = junk_copy(len(junk), kind, [x + rng.uniform(-0.1, 0.1), 0, rng.uniform(-0.08, 0.08)],
+                          rng.uniform(0, 360))
+            factor = 0.55
+            base = JUNK_KINDS[STATIC_KINDS.get(kind, kind)]
+            c["scale"] = [round(v * factor, 3) for v in base["scale"]]
+            c["position"][1] = round(junk_height(kind) * factor * (0.5 + layer) + layer * 0.02, 3)
+            junk.append(c)
+        x += 0.92
+    shredder_x = -15.0
+    cam = [-36.0, 24.0, 0.0]
+    parked, magnet_path = crane({"farYaw": 0, "weightLimit": 5}, parked_yaw=10, position=(-4, 0, 11), enabled=False)
+    # the parked crane is scenery here; its paths start at its own root
+    points = obj("ShredderPoints", children=[obj("P0", (shredder_x, 3.0, -0.4)), obj("P1", (shredder_x, 3.0, 0.4))])
+    drop = obj("DropZone", (-12, 1, 0), None, None, [{"type": "BoxCollider", "isTrigger": True, "size": [1, 4, 6]}],
+               tag="Drop")
+    stripes_ = shape("DropMark", "Box", "#FFFFFF", "stripes", (-12, 0.02, 0), scale=(1.2, 0.04, 4))
+    lane = shape("Lane", "Box", "#B8B8B0", "concrete", (-1.5, 0.015, 0), scale=(28, 0.03, 3.2))
+    # kerbs keep the truck on its lane when it bumps into junk it has no room for
+    kerbs = [obj(f"Kerb{k}", (-0.5, 0.15, side * 0.9), None, (22, 0.3, 0.12),
+                 [{"type": "BoxCollider"}, mesh("Box", "#E0A030", "stripes")]) for k, side in enumerate((-1, 1))]
+    stop = obj("EndStop", (12.5, 0.6, 0), None, (0.6, 1.2, 4), [{"type": "BoxCollider"},
+                                                                 mesh("Box", "#E0A030", "stripes")])
+    win, lose = end_events((shredder_x, -3))
+    prop_at = (-9, -7)
+    extra = {"isForkLift": True, "currentGas": 30, "maxFuelLevel": 30}
+    objects = [camera(cam, fov=52, pitch=44), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
+               points, drop, stripes_, lane, stop] + kerbs + shredder_block((shredder_x, 0)) + upgrade_effects((-8, 0)) + [
+        props(prop_at, (2, -8), (9, 7)), win, lose, obj("Junk", children=junk),
+        {"template": "templates/hud", "name": "Canvas"},
+        game_manager(magnet_path, cam, extra)]
+    return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)
 
 
 LEVELS = []
@@ -549,25 +782,139 @@ def level(name, kind):
     return register
 
 
-FAR = CAMERA_YAW - 55  # the far end of the swing: past the middle of the junk field
+FAR = -35.0 - 55  # the far end of the swing: past the far edge of the junk field
 
 
 @level("yard01_first_lift", "crane")
 def first_lift():
+    set_view(-35.0)
     tuning = {"farYaw": FAR, "weightLimit": 6, "gas": 30, "swingSpeed": 55}
+    home = yaw_point(HOME_YAW, BOOM_LENGTH, 6.5)
+    over = yaw_point(CAMERA_YAW, 9.5, 6.5)
+    low = yaw_point(CAMERA_YAW, 9.5, 3.0)
+    mid = yaw_point(CAMERA_YAW + 90, 9.8, 7.0)
+    hint = "@Tutorial/Hint"
+    steps = obj("Steps", layer="UI", components=[ui_rect((0.5, 0.0), (0, 254), (300, 8)),
+                                                 {"type": "Slider", "maxValue": 4, "value": 0}])
+    clock = obj("Clock", layer="UI", components=[ui_rect((0.5, 0.0), (205, 250), (50, 24)),
+                                                 {"type": "Text", "text": "", "fontSize": 20,
+                                                  "alignment": "Right", "color": rgba("#FFD34D")}])
+    tutorial = [hint_canvas("Tutorial", extra=[steps, clock]), pointer(home)]
+    timeline = [
+        entry("Enable", 4.6, "@Tutorial", description="the hints appear as play starts"),
+        typed(4.7, hint, "Push the stick RIGHT to swing the crane over the junk", 1.6),
+        entry("Enable", 4.7, "@Pointer"),
+        entry("MoveWithWaypoints", 4.8, "@Pointer", waypoints=[home, mid, over], actionSpeed=1.2,
+              moveStyle="InOutSine", description="the hand shows the swing"),
+        entry("Slider", 4.8, "@Tutorial/Steps", sliderTargetValue=1, actionSpeed=1),
+        entry("Timer", 4.8, "@Tutorial/Clock", isIncrease=False, startingValue=30, limit=0, destroyOnFinish=True),
+        typed(10, hint, "Pull the stick DOWN to lower the magnet", 1.2),
+        entry("MoveWithWaypoints", 10, "@Pointer", waypoints=[over, low, over, low], actionSpeed=0.7,
+              moveStyle="InOutQuad"),
+        entry("Slider", 10, "@Tutorial/Steps", sliderTargetValue=2, actionSpeed=1),
+        typed(15, hint, "Raise it, then push LEFT to swing home to the shredder", 1.4),
+        entry("MoveWithWaypoints", 15, "@Pointer", waypoints=[over, mid, home], actionSpeed=1.2,
+              moveStyle="InOutSine"),
+        entry("Slider", 15, "@Tutorial/Steps", sliderTargetValue=3, actionSpeed=1),
+        typed(21, hint, "Every piece shredded pays. Watch your gas!", 1.2),
+        entry("Slider", 21, "@Tutorial/Steps", sliderTargetValue=4, actionSpeed=1),
+        entry("Disable", 26, "@Pointer"),
+        entry("Disable", 35, "@Tutorial", description="the hints go once the clock has run out"),
+    ]
     return crane_level(101, tuning, {"can": 2, "tyre": 1}, 30,
-                       sector_field(6.8, 12.8, CAMERA_YAW - 50, CAMERA_YAW + 35, 1.4))
+                       sector_field(6.8, 12.8, CAMERA_YAW - 50, CAMERA_YAW + 35, 1.4),
+                       timeline=timeline, tutorial=tutorial)
+
+
+def shop_hints(lines):
+    """A typed hint shown over the menu, pointing at the upgrade shop below it."""
+    timeline = [entry("Enable", 0.3, "@ShopTips")]
+    at = 0.4
+    for text in lines:
+        timeline.append(typed(at, "@ShopTips/Hint", text, 1.2))
+        at += 4.0
+    timeline.append(entry("Disable", at, "@ShopTips"))
+    return [hint_canvas("ShopTips", y=560)], timeline
+
+
+@level("yard02_crates", "crane")
+def crates():
+    set_view(-35.0)
+    tuning = {"farYaw": FAR, "weightLimit": 7, "gas": 28}
+    tips, timeline = shop_hints(["Spend your money in the shop before you play",
+                                 "POWER lifts more at once, LENGTH reaches further"])
+    return crane_level(102, tuning, {"tyre": 2, "crate": 2, "barrel": 1, "can": 1}, 40,
+                       piles_field([(CAMERA_YAW - 30, 9.5), (CAMERA_YAW + 5, 9.5), (CAMERA_YAW + 35, 9.8)], 2.6, 1.45),
+                       timeline=timeline, tutorial=tips)
+
+
+@level("yard03_heavy", "crane")
+def heavy():
+    set_view(-35.0)
+    tuning = {"farYaw": FAR, "weightLimit": 9, "gas": 30}
+    tips, timeline = shop_hints(["Fridges and engines are heavy but pay well",
+                                 "A bigger MAGNET catches more. Low on gas? Refill!"])
+    field = mixed_with_static(sector_field(6.8, 12.8, CAMERA_YAW - 55, CAMERA_YAW + 50, 1.6), 4,
+                              {"fridge": "fridge_stuck", "engine": "engine_stuck"})
+    return crane_level(103, tuning, {"fridge": 1, "engine": 1, "crate": 2, "cardoor": 2, "barrel": 1}, 36,
+                       field, timeline=timeline, tutorial=tips)
+
+
+@level("loop_tyre_rows", "crane")
+def tyre_rows():
+    set_view(-35.0)
+    tuning = {"farYaw": FAR, "weightLimit": 8, "gas": 28}
+    return crane_level(201, tuning, {"tyre": 3, "barrel": 1, "cardoor": 1}, 48,
+                       rows_field([CAMERA_YAW - 45, CAMERA_YAW - 20, CAMERA_YAW + 5, CAMERA_YAW + 30], 7.2, 13.5, 1.55, 3))
+
+
+@level("loop_scrap_piles", "crane")
+def scrap_piles():
+    set_view(-35.0)
+    tuning = {"farYaw": FAR, "weightLimit": 9, "gas": 30}
+    return crane_level(202, tuning, {"can": 2, "crate": 1, "tyre": 1, "cardoor": 1, "engine": 1}, 60,
+                       piles_field([(CAMERA_YAW - 35, 9.3), (CAMERA_YAW - 5, 10), (CAMERA_YAW + 25, 9.3),
+                                    (CAMERA_YAW + 55, 9.8)], 2.9, 1.35))
+
+
+@level("loop_wrecking_lane", "wrecking")
+def wrecking_lane():
+    tuning = {"farYaw": -35.0 + 180 - 30, "weightLimit": 5, "gas": 30, "tiltLimits": [-12, 7], "tiltSpeed": 16}
+    return crane_level(301, tuning, {"crate": 2, "barrel": 2, "fridge": 1, "tyre": 1}, 42,
+                       strip_field(7.5, 24.5), wrecking=True)
+
+
+@level("loop_appliances", "crane")
+def appliances():
+    set_view(-35.0)
+    tuning = {"farYaw": FAR, "weightLimit": 10, "gas": 30}
+    field = mixed_with_static(piles_field([(CAMERA_YAW - 25, 9.6), (CAMERA_YAW + 20, 9.6)], 3.4, 1.7), 3,
+                              {"fridge": "fridge_stuck", "engine": "engine_stuck"})
+    return crane_level(203, tuning, {"fridge": 2, "engine": 1, "barrel": 1, "crate": 1}, 36, field)
+
+
+@level("loop_forklift_dock", "forklift")
+def forklift_dock():
+    return forklift_level(401, {"crate": 2, "barrel": 1, "tyre": 1, "can": 2}, 32)
+
+
+@level("loop_long_reach", "crane")
+def long_reach():
+    set_view(-35.0)
+    tuning = {"farYaw": FAR, "weightLimit": 10, "gas": 30}
+    return crane_level(204, tuning, {"can": 1, "tyre": 2, "crate": 2, "barrel": 2, "cardoor": 2, "engine": 1}, 80,
+                       sector_field(6.8, 14.5, CAMERA_YAW - 55, CAMERA_YAW + 50, 1.45))
 
 
 def main():
     write_templates()
     scenes = []
-    print(f"{'level':28} {'kind':9} {'junk':>5} {'points':>7} {'goal':>7}")
-    for name, kind, fn in LEVELS:
+    print(f"{'index':5} {'level':22} {'kind':9} {'junk':>5} {'points':>7} {'goal':>7}")
+    for index, (name, kind, fn) in enumerate(LEVELS):
         scene, points, count = fn()
         write_json(f"levels/{name}.json", scene)
         scenes.append(f"levels/{name}.json")
-        print(f"{name:28} {kind:9} {count:5d} {points:7d} {points * 0.95:7.1f}")
+        print(f"{index:5d} {name:22} {kind:9} {count:5d} {points:7d} {points * 0.95:7.1f}")
     write_json("build.json", {"scenes": scenes})
 
 
