@@ -6,14 +6,18 @@
 //    button pressed and the joystick driven by a fixed pattern), beside the physics step of the
 //    very same frames (the PhysicsWorld's step, timed from inside the frame, so both columns
 //    describe one run of one scene). The player's stand-in runs outside the timed part.
-// Prints one `row|...` line per figure for scripts/bench.sh, and a readable summary.
-// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
+// Frame and step figures are this thread's CPU time, so that another process sharing the core
+// does not count (a preempted frame shows only in the wall-clock p99 printed beside it); a
+// level's load is wall-clock time. Prints one `row|...` line per figure for scripts/bench.sh, and a
+// readable summary. Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N]
+// [--pattern]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -38,6 +42,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// This thread's CPU time in ms: what a frame cost, whatever else ran on the core meanwhile.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -118,20 +129,20 @@ class Driver {
 // Brackets the physics step inside a frame: the behaviour runs last of the behaviours' physics
 // hooks (created after the scene), the system runs after every system's step (added last).
 struct StepClock {
-  Clock::time_point start;
-  std::vector<double> steps;  // ms, this frame's steps
+  double start = 0;           // CpuMs()
+  std::vector<double> steps;  // CPU ms, this frame's steps
 };
 
 class StepStart : public mp::Behaviour {
  public:
   StepClock* clock = nullptr;
-  void OnFixedUpdate() override { clock->start = Clock::now(); }
+  void OnFixedUpdate() override { clock->start = CpuMs(); }
 };
 
 class StepEnd : public mp::System {
  public:
   explicit StepEnd(StepClock& clock) : clock_(clock) {}
-  void OnPhysicsStep(float) override { clock_.steps.push_back(Ms(Clock::now() - clock_.start)); }
+  void OnPhysicsStep(float) override { clock_.steps.push_back(CpuMs() - clock_.start); }
 
  private:
   StepClock& clock_;
@@ -153,9 +164,9 @@ bool ErrorLine(const std::string& line) {
 struct LevelFigures {
   std::string name;
   bool loaded = false;
-  std::vector<double> loads;  // ms, scene load to the end of the first frame
-  double parseMs = 0;         // bare JSON parse of the scene file, median
-  std::vector<double> frames, steps;
+  std::vector<double> loads;                // ms, scene load to the end of the first frame
+  double parseMs = 0;                       // bare JSON parse of the scene file, median
+  std::vector<double> frames, wall, steps;  // CPU ms per frame, wall ms per frame, CPU ms per step
   size_t objects = 0;
   int errors = 0;
   std::string play;  // what the play did, from the game manager: gas and points
@@ -228,10 +239,15 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     else
       pattern.BeginFrame(world);
     player.BeginFrame(world, frame);
+    double c0 = CpuMs();
     auto t0 = Clock::now();
     mp::UiEvents(world).ProcessInput(world.input);
     world.Frame(dt);
     double ms = Ms(Clock::now() - t0);
+    double cpu = CpuMs() - c0;
+    if (echo && ms > 1)  // over the goal: say whether the frame worked or waited for the core
+      std::fprintf(stderr, "%.2f frame %d over 1 ms: wall %.3f ms, CPU %.3f ms, %zu steps\n",
+                   double(world.time.time), frame, ms, cpu, clock.steps.size());
     if (bot)
       if (auto attempt = bot->AfterFrame(world)) f.play = " " + mp::app::DescribeAttempt(*attempt);
     if (!start) break;  // this frame ended in a scene load
@@ -240,7 +256,8 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     if (measuredUntil < 0 && (playing || world.time.time > 10))
       measuredUntil = world.time.time + o.seconds;
     if (measuredUntil < 0) continue;
-    f.frames.push_back(ms);
+    f.frames.push_back(cpu);
+    f.wall.push_back(ms);
     f.steps.insert(f.steps.end(), clock.steps.begin(), clock.steps.end());
   }
   f.objects = world.objectCount();
@@ -324,14 +341,16 @@ int main(int argc, char** argv) {
     MeasurePlay(o, i, f);
     double loadMed = Percentile(f.loads, 0.5), loadMax = Percentile(f.loads, 1);
     double med = Percentile(f.frames, 0.5), p99 = Percentile(f.frames, 0.99);
+    double wallMed = Percentile(f.wall, 0.5), wallP99 = Percentile(f.wall, 0.99);
     double stepMed = Percentile(f.steps, 0.5), stepP99 = Percentile(f.steps, 0.99);
     std::printf(
-        "%s: load median %.2f ms (max %.2f), JSON parse %.3f ms; %zu frames: median %.3f "
-        "ms, p99 %.3f ms; %zu physics steps: median %.3f ms, p99 %.3f ms; %zu objects at "
-        "the end, %d error lines;%s\n",
-        f.name.c_str(), loadMed, loadMax, f.parseMs, f.frames.size(), med, p99, f.steps.size(),
-        stepMed, stepP99, f.objects, f.errors, f.play.c_str());
-    Row("headless frame, " + f.name, Fmt("median %.3f ms, p99 %.3f ms", med, p99),
+        "%s: load median %.2f ms (max %.2f), JSON parse %.3f ms; %zu frames: CPU median %.3f "
+        "ms, p99 %.3f ms, wall median %.3f ms, p99 %.3f ms; %zu physics steps: CPU median %.3f "
+        "ms, p99 %.3f ms; %zu objects at the end, %d error lines;%s\n",
+        f.name.c_str(), loadMed, loadMax, f.parseMs, f.frames.size(), med, p99, wallMed, wallP99,
+        f.steps.size(), stepMed, stepP99, f.objects, f.errors, f.play.c_str());
+    Row("headless frame, " + f.name,
+        Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99),
         Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
         std::string("< 1 ms median: ") + (med < 1 ? "met" : "MISSED"));
     Row("level load, " + f.name, Fmt("median %.1f ms (max %.1f)", loadMed, loadMax),
