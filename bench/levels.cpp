@@ -164,8 +164,9 @@ bool ErrorLine(const std::string& line) {
 struct LevelFigures {
   std::string name;
   bool loaded = false;
-  std::vector<double> loads;                // ms, scene load to the end of the first frame
-  double parseMs = 0;                       // bare JSON parse of the scene file, median
+  std::vector<double> loads;      // wall ms, scene load to the end of the first frame, cold
+  std::vector<double> warmLoads;  // the same, warm
+  double parseMs = 0;             // bare JSON parse of the scene file, median
   std::vector<double> frames, wall, steps;  // CPU ms per frame, wall ms per frame, CPU ms per step
   size_t objects = 0;
   int errors = 0;
@@ -185,18 +186,28 @@ double ParseMs(const std::string& path, int reps) {
   return Percentile(t, 0.5);
 }
 
+// Wall ms of one load and its first frame; -1 when the scene is refused.
+double TimedLoad(mp::World& world, int index) {
+  auto t0 = Clock::now();
+  bool ok = world.LoadSceneNow(index);
+  if (ok) world.Frame(1.0f / 60);
+  return ok ? Ms(Clock::now() - t0) : -1;
+}
+
+// Cold: a fresh engine and asset library each time (the first level after start-up). Warm:
+// the level loaded again over itself in one engine, its templates and assets already read
+// (a retry or the next level), the old scene's unloading included.
 void MeasureLoads(const Options& o, int index, LevelFigures& f) {
   for (int r = 0; r < o.loads; ++r) {
     auto engine = NewEngine(o.assets);
     if (!engine) return;
-    mp::World& world = engine->world();
-    auto t0 = Clock::now();
-    bool ok = world.LoadSceneNow(index);
-    if (ok) world.Frame(1.0f / 60);
-    auto t1 = Clock::now();
-    if (!ok) return;
-    f.loads.push_back(Ms(t1 - t0));
+    double ms = TimedLoad(engine->world(), index);
+    if (ms < 0) return;
+    f.loads.push_back(ms);
   }
+  auto engine = NewEngine(o.assets);
+  if (!engine || TimedLoad(engine->world(), index) < 0) return;
+  for (int r = 0; r < o.loads; ++r) f.warmLoads.push_back(TimedLoad(engine->world(), index));
   f.loaded = true;
 }
 
@@ -340,20 +351,23 @@ int main(int argc, char** argv) {
     f.parseMs = ParseMs(o.assets + "/" + scenes[size_t(i)].path, 20);
     MeasurePlay(o, i, f);
     double loadMed = Percentile(f.loads, 0.5), loadMax = Percentile(f.loads, 1);
+    double warmMed = Percentile(f.warmLoads, 0.5);
     double med = Percentile(f.frames, 0.5), p99 = Percentile(f.frames, 0.99);
     double wallMed = Percentile(f.wall, 0.5), wallP99 = Percentile(f.wall, 0.99);
     double stepMed = Percentile(f.steps, 0.5), stepP99 = Percentile(f.steps, 0.99);
     std::printf(
-        "%s: load median %.2f ms (max %.2f), JSON parse %.3f ms; %zu frames: CPU median %.3f "
+        "%s: cold load median %.2f ms (max %.2f), warm %.2f ms, JSON parse %.3f ms; %zu frames: "
+        "CPU median %.3f "
         "ms, p99 %.3f ms, wall median %.3f ms, p99 %.3f ms; %zu physics steps: CPU median %.3f "
         "ms, p99 %.3f ms; %zu objects at the end, %d error lines;%s\n",
-        f.name.c_str(), loadMed, loadMax, f.parseMs, f.frames.size(), med, p99, wallMed, wallP99,
-        f.steps.size(), stepMed, stepP99, f.objects, f.errors, f.play.c_str());
+        f.name.c_str(), loadMed, loadMax, warmMed, f.parseMs, f.frames.size(), med, p99, wallMed,
+        wallP99, f.steps.size(), stepMed, stepP99, f.objects, f.errors, f.play.c_str());
     Row("headless frame, " + f.name,
         Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99),
         Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
         std::string("< 1 ms median: ") + (med < 1 ? "met" : "MISSED"));
-    Row("level load, " + f.name, Fmt("median %.1f ms (max %.1f)", loadMed, loadMax),
+    Row("level load, " + f.name,
+        Fmt("cold median %.1f ms (max %.1f)", loadMed, loadMax) + Fmt(", warm %.1f ms", warmMed),
         Fmt("bare JSON parse of the file %.2f ms", f.parseMs),
         std::string("< 50 ms: ") + (loadMed < 50 ? "met" : "MISSED"));
   }
