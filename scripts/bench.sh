@@ -2,13 +2,15 @@
 # Runs every benchmark built under BUILD/bench and prints ONE table: each figure beside its
 # baseline measured in the same run. Headless benchmarks run on one core (BENCH_CPU, default
 # core 2), rendering on two cores of Mesa's software renderer (BENCH_RENDER_CPUS, default 0,1)
-# in an offscreen window. Every benchmark's own output goes to BUILD/bench/bench-output.txt.
+# in an offscreen window (BENCH_RENDER_FRAMES frames per level, default 150). Every
+# benchmark's own output goes to BUILD/bench/bench-output.txt.
 #   scripts/bench.sh [BUILD]   (BENCH_ASSETS=DIR measures another assets folder's levels)
 set -euo pipefail
 build=${1:-build/release}
 assets=${BENCH_ASSETS:-$(cd "$(dirname "$0")/.." && pwd)/assets}
 cpu=${BENCH_CPU:-2}
 render_cpus=${BENCH_RENDER_CPUS:-0,1}
+render_frames=${BENCH_RENDER_FRAMES:-150}  # frames timed per level, when bench_render takes --frames
 out="$build/bench/bench-output.txt"
 rows=$(mktemp)
 notes=$(mktemp)
@@ -61,6 +63,7 @@ render() {
   [ "$levels" -gt 0 ] || return 0
   local args=()
   for ((n = 0; n < levels; ++n)); do args+=(--level "$n"); done
+  if grep -q -a -- '--frames' "$b"; then args+=(--frames "$render_frames"); fi
   text=$(SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 pin "$render_cpus" "$b" --assets "$assets" \
     "${args[@]}" 2>&1) || true
   { echo "== render levels"; echo "$text"; echo; } >>"$out"
