@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include <unistd.h>
@@ -80,6 +81,14 @@ float TriggerReach(const GameObject& magnet) {
     reach = std::max(reach, r * scale);
   }
   return reach > 0 ? reach : 2.0f;
+}
+
+// How far to the side of the magnet the trigger volume reaches at the height of `item`, with
+// the magnet no higher above it than `most` (the boom comes down until its probe finds
+// something about 2.4 m below the magnet).
+float FlatReach(float reach, vec3 magnet, vec3 item, float most = 1e9f) {
+  float dy = std::min(std::fabs(magnet.y - item.y), most);
+  return std::sqrt(std::max(0.0f, reach * reach - dy * dy)) + 0.3f;
 }
 
 // The clickable buttons that run `operation`, in hierarchy order.
@@ -160,6 +169,7 @@ struct CraneMemory {
   int swingStill = 0;  // frames the swing was asked for and did not move
   int tiltStill = 0;   // frames lowering was asked for and did not move
   bool lowered = false;
+  bool missCounted = false;  // this gather already counted its target missed
   double raiseUntil = 0;           // raise the boom until then to get free
   std::map<uint64_t, int> misses;  // junk handle -> gathers that caught nothing
 };
@@ -195,6 +205,8 @@ struct AutoplayBot::State {
   int purchases = 0;
   bool permaTried = false;
   vec2 stick{0};  // the axes the bot last set
+  double idleSince = -1;  // game time since the machine has found nothing it can reach
+  bool givingUp = false;
   CraneMemory crane;
   ForkMemory fork;
   BallMemory ball;
@@ -250,18 +262,19 @@ class Brain {
   void Ended();
   void Play();
   void GiveUp();
-  void Crane();
-  void CraneChoose(const scrMagnetController& c, const scrMagnet& m);
+  bool Crane();  // true when there is nothing it can reach
+  bool CraneChoose(const scrMagnetController& c, const scrMagnet& m);
   void CraneOut(const scrMagnetController& c, const scrMagnet& m);
   void CraneGather(const scrMagnetController& c, const scrMagnet& m);
   void CraneHome(const scrMagnetController& c);
-  void WreckingBall();
-  void Forklift();
+  bool WreckingBall();  // true when nothing is left standing
+  bool Forklift();  // true when there is nothing it can take
   void Enter(CranePhase p) {
     s_.crane.phase = p;
     s_.crane.phaseStart = now_;
     s_.crane.swingStill = s_.crane.tiltStill = 0;
     s_.crane.lowered = false;
+    s_.crane.missCounted = false;
   }
   float SwingSign(const scrMagnetController& c) const;
   float DesiredMainRot(const scrMagnetController& c, vec3 magnet, vec3 target) const;
@@ -393,12 +406,25 @@ void Brain::Ended() {
 
 // ------------------------------------------------------------------ play
 
+// Nothing left within reach for this long: the attempt is given up (upgrades may help next).
+constexpr double kIdleSeconds = 6;
+
 void Brain::Play() {
   if (s_.playStart < 0) s_.playStart = now_;
-  if (now_ - s_.playStart > s_.options.maxPlaySeconds) return GiveUp();
-  if (gm_->isForkLift) return Forklift();
-  if (gm_->isWreckingBall) return WreckingBall();
-  Crane();
+  if (now_ - s_.playStart > s_.options.maxPlaySeconds) s_.givingUp = true;
+  if (s_.idleSince >= 0 && now_ - s_.idleSince > kIdleSeconds) s_.givingUp = true;
+  if (s_.givingUp) return GiveUp();
+  bool idle = false;
+  if (gm_->isForkLift)
+    idle = Forklift();
+  else if (gm_->isWreckingBall)
+    idle = WreckingBall();
+  else
+    idle = Crane();
+  if (!idle)
+    s_.idleSince = -1;
+  else if (s_.idleSince < 0)
+    s_.idleSince = now_;
 }
 
 // Out of time: the give-up button if the interface has one, else work the machine until the
@@ -428,20 +454,30 @@ float Brain::DesiredMainRot(const scrMagnetController& c, vec3 magnet, vec3 targ
   float delta = Wrap180(YawOf(target - pivot) - YawOf(magnet - pivot));
   float lo = std::min(c.mainTransformLimits.x, c.mainTransformLimits.y);
   float hi = std::max(c.mainTransformLimits.x, c.mainTransformLimits.y);
-  return std::clamp(c.mainRot() + SwingSign(c) * delta, lo, hi);
+  // The swing range may span more than half a turn: the short way round may leave it while
+  // the long way stays inside. Of the three ways, the one that needs the least clamping.
+  float best = 0, bestClamp = 0;
+  for (float turn : {delta, delta - 360.0f, delta + 360.0f}) {
+    float want = c.mainRot() + SwingSign(c) * turn;
+    float clamp = std::fabs(want - std::clamp(want, lo, hi));
+    if (turn == delta || clamp < bestClamp - 1e-3f) best = want, bestClamp = clamp;
+  }
+  return std::clamp(best, lo, hi);
 }
 
-void Brain::Crane() {
+bool Brain::Crane() {
   const scrMagnetController* c = gm_->magnetController.get();
   const scrMagnet* m = gm_->magnet.get();
   if (!c || !m || !c->mainTransform || !c->joystick) {
     s_.activity = "no crane";
-    return Stick(0, 0);
+    Stick(0, 0);
+    return true;
   }
   CraneMemory& k = s_.crane;
+  bool idle = false;
   switch (k.phase) {
     case CranePhase::Choose:
-      CraneChoose(*c, *m);
+      idle = CraneChoose(*c, *m);
       break;
     case CranePhase::Out:
       CraneOut(*c, *m);
@@ -458,13 +494,21 @@ void Brain::Crane() {
       break;
   }
   s_.activity = PhaseName(k.phase);
+  if (std::getenv("MP_TRACE") && world_.time.frameCount % std::atoi(std::getenv("MP_TRACE")) == 0) {
+    const scrJunk* t = k.target.get();
+    std::fprintf(stderr, "%7.2f %-7s main %7.2f sub %6.2f arm %.2f stick %4.1f %4.1f junks %zu w %.1f/%.1f target %s mag (%.1f %.1f %.1f) tgt (%.1f %.1f %.1f) gas %.2f pts %.0f/%.0f drop%d en%d fin%d h%.2f\n",
+      now_, PhaseName(k.phase), c->mainRot(), c->subRot(), c->armExtentRatio(), s_.stick.x, s_.stick.y, m->junks.size(), m->currentItemWeight, m->itemWeightLimit,
+      t ? t->gameObject().name.c_str() : "-", m->transform().position().x, m->transform().position().y, m->transform().position().z,
+      t ? t->transform().position().x : 0.f, t ? t->transform().position().y : 0.f, t ? t->transform().position().z : 0.f, gm_->currentGas, gm_->currentPoint, gm_->pointRequiredForLevel, m->isDropping, c->isActiveAndEnabled(), c->isFinish(), c->joystick->Horizontal());
+  }
   k.lastMainRot = c->mainRot();
   k.lastSubRot = c->subRot();
+  return idle;
 }
 
 // Picks the junk that gives the most points per second of swinging, counting what lies
 // around it within the magnet's reach and weight limit. With a load and nothing near, home.
-void Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
+bool Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
   CraneMemory& k = s_.crane;
   Stick(0, 0);
   auto free = FreeJunk(world_);
@@ -495,7 +539,8 @@ void Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
                   -offset.x * std::sin(a) + offset.z * std::cos(a));
       float gap = Flat(pivot + turned, t->transform().position());
       bool farEnd = std::fabs(want - c.mainTransformLimits.x) < 0.5f;
-      if (gap > reach + (farEnd ? extension : 0.0f) + 1.0f) continue;
+      float side = FlatReach(reach, magnet, t->transform().position(), 2.4f);
+      if (gap > side + (farEnd ? extension : 0.0f)) continue;
       float value = 0, weight = 0;
       for (const scrJunk* o : free)
         if (Flat(o->transform().position(), t->transform().position()) <= reach &&
@@ -522,9 +567,13 @@ void Brain::CraneChoose(const scrMagnetController& c, const scrMagnet& m) {
   if (target) {
     k.target = target;
     Enter(CranePhase::Out);
-    return;
+    return false;
   }
-  if (loaded || c.mainRot() < home - 0.01f) Enter(CranePhase::Home);
+  if (loaded || c.mainRot() < home) {
+    Enter(CranePhase::Home);
+    return false;
+  }
+  return true;
 }
 
 // Swings to the target's bearing while lowering the boom, reaches out at the far end when
@@ -568,6 +617,13 @@ void Brain::CraneOut(const scrMagnetController& c, const scrMagnet& m) {
   float v = k.lowered ? 0.0f : -1.0f;
   if (now_ < k.raiseUntil) v = 1;
 
+  // On the target's bearing but out of reach, with no reach left to give: try another.
+  if (aligned && h == 0 && k.lowered &&
+      Flat(magnet, target) > FlatReach(reach, magnet, target) + 0.5f &&
+      !(farEnd && canExtend)) {
+    ++k.misses[t->handle().Key()];
+    return Enter(m.junks.empty() ? CranePhase::Choose : CranePhase::Gather);
+  }
   if (h == 0 && (k.lowered || !m.junks.empty())) return Enter(CranePhase::Gather);
   if (now_ - k.phaseStart > 12) return Enter(CranePhase::Gather);
   Stick(h, v);
@@ -586,10 +642,17 @@ void Brain::CraneGather(const scrMagnetController& c, const scrMagnet& m) {
   }
   bool full = m.currentItemWeight >= m.itemWeightLimit - 1;
   if (full && (pending == 0 || t > 1.0)) return Enter(CranePhase::Home);
-  if (pending == 0 && held == 0 && t > 0.7) {
-    if (k.target) ++k.misses[k.target.handle().Key()];
-    return Enter(CranePhase::Choose);
+  // The target neither came nor went: count it missed, so the next choice is another one.
+  const scrJunk* target = k.target.get();
+  bool came = !target || !IsFree(*target) ||
+              std::any_of(m.junks.begin(), m.junks.end(), [&](const Ref<scrJunk>& j) {
+                return j.get() == target;
+              });
+  if (!came && pending == 0 && t > 0.7 && !k.missCounted) {
+    ++k.misses[k.target.handle().Key()];
+    k.missCounted = true;
   }
+  if (pending == 0 && held == 0 && t > 0.7) return Enter(CranePhase::Choose);
   if (pending == 0 && held > 0 && t > 0.3) {
     Enter(CranePhase::Choose);  // more near? CraneChoose goes home otherwise
     return;
@@ -604,7 +667,8 @@ void Brain::CraneHome(const scrMagnetController& c) {
   CraneMemory& k = s_.crane;
   float home = c.mainTransformLimits.y;
   bool extended = c.armExtentRatio() > 0 || c.handExtentRatio() > 0;
-  if (c.mainRot() >= home - 0.001f && !extended) {
+  // Home is the end of the swing range exactly: the crane drops nothing a hair short of it.
+  if (c.mainRot() >= home && !extended) {
     Stick(0, 0);
     return Enter(CranePhase::Settle);
   }
@@ -616,12 +680,16 @@ void Brain::CraneHome(const scrMagnetController& c) {
 
 // ------------------------------------------------------------------ wrecking ball
 
-// Tilts the boom from one end of its range to the other, so the ball swings through the junk.
-void Brain::WreckingBall() {
+// Tilts the boom from one end of its range to the other so the ball swings down through the
+// junk, while the stick's other axis runs the arm out or in to the nearest junk still
+// standing (the crane itself does not turn in these levels: the stick only reaches).
+bool Brain::WreckingBall() {
   const scrMagnetController* c = gm_->magnetController.get();
-  if (!c || !c->joystick) {
+  const scrMagnet* ball = gm_->magnet.get();
+  if (!c || !c->joystick || !ball || !c->mainTransform) {
     s_.activity = "no crane";
-    return Stick(0, 0);
+    Stick(0, 0);
+    return true;
   }
   BallMemory& b = s_.ball;
   bool moved = std::fabs(c->subRot() - b.lastSubRot) > 1e-4f;
@@ -633,20 +701,38 @@ void Brain::WreckingBall() {
     b.still = 0;
   }
   b.lastSubRot = c->subRot();
+
+  vec3 pivot = c->mainTransform->position();
+  float at = Flat(ball->transform().position(), pivot);
+  const scrJunk* nearest = nullptr;
+  float best = 0;
+  for (const scrJunk* j : FreeJunk(world_)) {
+    float r = Flat(j->transform().position(), pivot);
+    if (!nearest || r < best) nearest = j, best = r;
+  }
+  if (!nearest) {
+    s_.activity = "nothing standing";
+    Stick(0, 0);
+    return true;
+  }
+  // Out to the junk (the swing first goes to its far end, then the arm slides), or back in.
+  float h = best > at + 1.0f ? 1.0f : best < at - 1.0f ? -1.0f : 0.0f;
   s_.activity = b.direction < 0 ? "swing down" : "swing up";
-  Stick(0, b.direction);
+  Stick(h, b.direction);
+  return false;
 }
 
 // ------------------------------------------------------------------ forklift
 
 // Drives the pallet to the nearest free junk in its lane with the forks at its height, and to
 // the "Drop" zone once the pallet is full or nothing is left to take.
-void Brain::Forklift() {
+bool Brain::Forklift() {
   const scrForklift* f = world_.FindObjectOfType<scrForklift>();
   const scrForkLiftPalet* palet = f ? f->palet() : nullptr;
   if (!f || !palet) {
     s_.activity = "no forklift";
-    return Stick(0, 0);
+    Stick(0, 0);
+    return true;
   }
   ForkMemory& k = s_.fork;
   vec3 pallet = palet->transform().position();
@@ -680,18 +766,21 @@ void Brain::Forklift() {
         zone = o;
     if (!zone) {
       s_.activity = "no drop zone";
-      return Stick(0, 0);
+      Stick(0, 0);
+      return true;
     }
     float dx = zone->transform().position().x - body.x;
     s_.activity = "deliver";
     // Inside the zone already with a load: back out a little and come in again.
     float h =
         std::fabs(dx) < 0.2f || k.still > 20 ? -std::copysign(1.0f, dx) : std::copysign(1.0f, dx);
-    return Stick(h, 0);
+    Stick(h, 0);
+    return false;
   }
   if (!target) {
     s_.activity = "nothing to take";
-    return Stick(0, 0);
+    Stick(0, 0);
+    return true;
   }
   if (k.target != target) {
     k.target = target;
@@ -715,6 +804,7 @@ void Brain::Forklift() {
   }
   s_.activity = "collect";
   Stick(h, v);
+  return false;
 }
 
 }  // namespace
@@ -775,6 +865,15 @@ std::optional<AttemptRecord> AutoplaySession::AfterFrame(const World& world) {
   // A level without a game manager (refused, or not a level) cannot be played: it ends now.
   if (!gm && frames_ == 5 && !reported_) {
     reported_ = true;
+    const auto& lines = world.log.lines();
+    std::string file = current_->scene + ".json";
+    // The loader's last block of lines about the file: its first fault, then a summary.
+    auto names = [&](const std::string& line) { return line.find(file) != std::string::npos; };
+    auto last = std::find_if(lines.rbegin(), lines.rend(), names);
+    auto first = last;
+    while (first != lines.rend() && std::next(first) != lines.rend() && names(*std::next(first)))
+      ++first;
+    current_->note = first != lines.rend() ? *first : "the level has no scrGameManager";
     done = current_;
   }
   return done;

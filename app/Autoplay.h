@@ -70,6 +70,7 @@ struct AttemptRecord {
   float points = 0;        // points at the end
   float gasLeft = 0;       // gas at the end
   float money = 0;         // money just after the end (a win takes the level's earnings off)
+  std::string note;        // why a level could not be played (its loader's message)
 };
 
 // Runs one bot on a world frame by frame and notes each attempt as the next level load ends

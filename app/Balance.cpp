@@ -56,7 +56,7 @@ void Note(LevelRow& row, const AttemptRecord& r, const BalanceOptions& o) {
   if (r.kind.empty()) {
     row.done = true;
     row.attempts = 0;
-    row.why = "refused: no game manager after loading";
+    row.why = "refused: " + r.note;
     return;
   }
   row.money = r.money;

@@ -12,8 +12,8 @@
 #include "app/Autoplay.h"
 #include "app/InputScript.h"
 #include "engine/Engine.h"
-#include "engine/render/Screenshot.h"
 #include "engine/data/data.h"
+#include "engine/render/Screenshot.h"
 #include "engine/store/Store.h"
 #include "engine/ui/EventSystem.h"
 
@@ -98,6 +98,9 @@ int RunHeadless(const RunOptions& options) {
   }
 
   InputPlayer player(std::move(events));
+  InputHooks hooks;
+  hooks.screenshot = [](const std::string&) {};  // taken below, after the frame
+  player.SetHooks(std::move(hooks));
   std::optional<AutoplaySession> bot;
   if (options.autoplay) bot.emplace(BotOptions{options.autoplayMaxSeconds});
   int frames = FrameCount(options);
@@ -107,6 +110,8 @@ int RunHeadless(const RunOptions& options) {
     player.BeginFrame(world, frame);
     UiEvents(world).ProcessInput(world.input);
     world.Frame(float(options.dt));
+    for (const std::string& png : player.TakeScreenshots())
+      RenderScreenshot(world, 540, 960, png, assetsDir);
     if (bot)
       if (auto attempt = bot->AfterFrame(world))
         world.log.Write("autoplay: " + DescribeAttempt(*attempt));
