@@ -1,16 +1,17 @@
 // Level costs, for every scene of an assets folder's build list (assets/build.json):
-//  - load: scene load to the end of the first frame, in a fresh engine each time, beside
-//    reading and parsing the same scene file as bare JSON;
-//  - play: the whole headless frame (UI events from the input, World::Frame) over some seconds
-//    of play with the machine working (the autoplay bot playing, or with --pattern the play
-//    button pressed and the joystick driven by a fixed pattern), beside the physics step of the
-//    very same frames (the PhysicsWorld's step, timed from inside the frame, so both columns
-//    describe one run of one scene). The player's stand-in runs outside the timed part.
+//  - load: scene load to the end of the first frame, cold (a fresh engine each time) and warm
+//    (loaded again in one engine), beside reading and parsing the same scene file as bare JSON;
+//  - play: the whole headless frame (UI events from the input, World::Frame) over one attempt
+//    at the level, from the play button to its end (at most --seconds of play), with the
+//    machine working: the autoplay bot plays, or with --pattern the play button is pressed and
+//    the joystick follows a fixed pattern. Beside it, the physics step of the very same frames
+//    (the PhysicsWorld's step, timed from inside the frame: one run of one scene). The player's
+//    stand-in runs outside the timed part.
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
-// does not count (a preempted frame shows only in the wall-clock p99 printed beside it); a
-// level's load is wall-clock time. Prints one `row|...` line per figure for scripts/bench.sh, and a
-// readable summary. Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N]
-// [--pattern]
+// does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
+// are wall-clock time. Prints one `row|...` line per figure for scripts/bench.sh, and a
+// readable summary line per level.
+// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -63,7 +64,7 @@ double Percentile(std::vector<double> v, double p) {
 
 struct Options {
   std::string assets;
-  double seconds = 10;  // measured play per level, after the play button
+  double seconds = 60;  // most play measured per level, from the play button to the level's end
   int loads = 5;        // fresh loads per level
   int level = -1;       // one build index only, or every level
   bool bot = true;      // the autoplay bot plays; else the fixed joystick pattern
@@ -240,7 +241,8 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
   double measuredUntil = -1;
   // Warm up until play is pressed (at most 10 s of game time), then measure until the time is
   // up or the level ends in a scene load (a win or a retry).
-  for (int frame = 0; frame < 600 * 10 && (measuredUntil < 0 || world.time.time < measuredUntil);
+  const int maxFrames = int((10 + o.seconds) / dt) + 1;
+  for (int frame = 0; frame < maxFrames && (measuredUntil < 0 || world.time.time < measuredUntil);
        ++frame) {
     keepStart();
     clock.steps.clear();
@@ -307,7 +309,7 @@ bool ReadOptions(int argc, char** argv, Options& o) {
     else
       return false;
   }
-  if (!(o.seconds > 0)) o.seconds = 10;
+  if (!(o.seconds > 0)) o.seconds = 60;
   return true;
 }
 
@@ -362,7 +364,7 @@ int main(int argc, char** argv) {
         "ms, p99 %.3f ms; %zu objects at the end, %d error lines;%s\n",
         f.name.c_str(), loadMed, loadMax, warmMed, f.parseMs, f.frames.size(), med, p99, wallMed,
         wallP99, f.steps.size(), stepMed, stepP99, f.objects, f.errors, f.play.c_str());
-    Row("headless frame, " + f.name,
+    Row("headless frame, " + f.name + Fmt(", %.0f s of play", double(f.frames.size()) / 60),
         Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99),
         Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
         std::string("< 1 ms median: ") + (med < 1 ? "met" : "MISSED"));
