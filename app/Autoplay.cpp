@@ -169,7 +169,7 @@ struct CraneMemory {
   int swingStill = 0;  // frames the swing was asked for and did not move
   int tiltStill = 0;   // frames lowering was asked for and did not move
   bool lowered = false;
-  bool missCounted = false;  // this gather already counted its target missed
+  bool missCounted = false;        // this gather already counted its target missed
   double raiseUntil = 0;           // raise the boom until then to get free
   std::map<uint64_t, int> misses;  // junk handle -> gathers that caught nothing
 };
@@ -204,7 +204,7 @@ struct AutoplayBot::State {
   double playStart = -1;    // game time play began
   int purchases = 0;
   bool permaTried = false;
-  vec2 stick{0};  // the axes the bot last set
+  vec2 stick{0};          // the axes the bot last set
   double idleSince = -1;  // game time since the machine has found nothing it can reach
   bool givingUp = false;
   CraneMemory crane;
@@ -268,7 +268,7 @@ class Brain {
   void CraneGather(const scrMagnetController& c, const scrMagnet& m);
   void CraneHome(const scrMagnetController& c);
   bool WreckingBall();  // true when nothing is left standing
-  bool Forklift();  // true when there is nothing it can take
+  bool Forklift();      // true when there is nothing it can take
   void Enter(CranePhase p) {
     s_.crane.phase = p;
     s_.crane.phaseStart = now_;
@@ -496,10 +496,18 @@ bool Brain::Crane() {
   s_.activity = PhaseName(k.phase);
   if (std::getenv("MP_TRACE") && world_.time.frameCount % std::atoi(std::getenv("MP_TRACE")) == 0) {
     const scrJunk* t = k.target.get();
-    std::fprintf(stderr, "%7.2f %-7s main %7.2f sub %6.2f arm %.2f stick %4.1f %4.1f junks %zu w %.1f/%.1f target %s mag (%.1f %.1f %.1f) tgt (%.1f %.1f %.1f) gas %.2f pts %.0f/%.0f drop%d en%d fin%d h%.2f\n",
-      now_, PhaseName(k.phase), c->mainRot(), c->subRot(), c->armExtentRatio(), s_.stick.x, s_.stick.y, m->junks.size(), m->currentItemWeight, m->itemWeightLimit,
-      t ? t->gameObject().name.c_str() : "-", m->transform().position().x, m->transform().position().y, m->transform().position().z,
-      t ? t->transform().position().x : 0.f, t ? t->transform().position().y : 0.f, t ? t->transform().position().z : 0.f, gm_->currentGas, gm_->currentPoint, gm_->pointRequiredForLevel, m->isDropping, c->isActiveAndEnabled(), c->isFinish(), c->joystick->Horizontal());
+    std::fprintf(stderr,
+                 "%7.2f %-7s main %7.2f sub %6.2f arm %.2f stick %4.1f %4.1f junks %zu w %.1f/%.1f "
+                 "target %s mag (%.1f %.1f %.1f) tgt (%.1f %.1f %.1f) gas %.2f pts %.0f/%.0f "
+                 "drop%d en%d fin%d h%.2f\n",
+                 now_, PhaseName(k.phase), c->mainRot(), c->subRot(), c->armExtentRatio(),
+                 s_.stick.x, s_.stick.y, m->junks.size(), m->currentItemWeight, m->itemWeightLimit,
+                 t ? t->gameObject().name.c_str() : "-", m->transform().position().x,
+                 m->transform().position().y, m->transform().position().z,
+                 t ? t->transform().position().x : 0.f, t ? t->transform().position().y : 0.f,
+                 t ? t->transform().position().z : 0.f, gm_->currentGas, gm_->currentPoint,
+                 gm_->pointRequiredForLevel, m->isDropping, c->isActiveAndEnabled(), c->isFinish(),
+                 c->joystick->Horizontal());
   }
   k.lastMainRot = c->mainRot();
   k.lastSubRot = c->subRot();
@@ -619,8 +627,7 @@ void Brain::CraneOut(const scrMagnetController& c, const scrMagnet& m) {
 
   // On the target's bearing but out of reach, with no reach left to give: try another.
   if (aligned && h == 0 && k.lowered &&
-      Flat(magnet, target) > FlatReach(reach, magnet, target) + 0.5f &&
-      !(farEnd && canExtend)) {
+      Flat(magnet, target) > FlatReach(reach, magnet, target) + 0.5f && !(farEnd && canExtend)) {
     ++k.misses[t->handle().Key()];
     return Enter(m.junks.empty() ? CranePhase::Choose : CranePhase::Gather);
   }
@@ -645,9 +652,8 @@ void Brain::CraneGather(const scrMagnetController& c, const scrMagnet& m) {
   // The target neither came nor went: count it missed, so the next choice is another one.
   const scrJunk* target = k.target.get();
   bool came = !target || !IsFree(*target) ||
-              std::any_of(m.junks.begin(), m.junks.end(), [&](const Ref<scrJunk>& j) {
-                return j.get() == target;
-              });
+              std::any_of(m.junks.begin(), m.junks.end(),
+                          [&](const Ref<scrJunk>& j) { return j.get() == target; });
   if (!came && pending == 0 && t > 0.7 && !k.missCounted) {
     ++k.misses[k.target.handle().Key()];
     k.missCounted = true;
@@ -841,7 +847,10 @@ std::string LevelKind(const World& world) {
 // ------------------------------------------------------------------ session
 
 void AutoplaySession::BeforeFrame(const World& world, InputPlayer& player, int frame) {
-  for (InputEvent& e : ToInputEvents(bot_.Decide(world), frame)) player.Queue(std::move(e));
+  BotInput input = bot_.Decide(world);
+  if (current_ && !input.clicks.empty() && bot_.activity().starts_with("buy"))
+    current_->upgradesBought += int(input.clicks.size());
+  for (InputEvent& e : ToInputEvents(input, frame)) player.Queue(std::move(e));
 }
 
 std::optional<AttemptRecord> AutoplaySession::AfterFrame(const World& world) {
@@ -904,10 +913,11 @@ void AutoplaySession::Observe(const World& world) {
 std::string DescribeAttempt(const AttemptRecord& r) {
   std::string how = r.won ? "won" : r.ended ? "lost" : "left unfinished";
   return fmt::format(
-      "level {} {} ({}): {} after {:.1f} s of play, {:g}/{:g} points, gas {:.1f}, "
-      "money {:g}",
-      r.level, r.scene, r.kind.empty() ? "no game manager" : r.kind, how, r.playSeconds,
-      std::round(r.points), std::round(r.goal), r.gasLeft, std::round(r.money));
+             "level {} {} ({}): {} after {:.1f} s of play, {:g}/{:g} points, gas {:.1f}, "
+             "money {:g}",
+             r.level, r.scene, r.kind.empty() ? "no game manager" : r.kind, how, r.playSeconds,
+             std::round(r.points), std::round(r.goal), r.gasLeft, std::round(r.money)) +
+         (r.upgradesBought ? fmt::format(", {} upgrade taps", r.upgradesBought) : "");
 }
 
 }  // namespace mp::app

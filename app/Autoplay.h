@@ -70,6 +70,7 @@ struct AttemptRecord {
   float points = 0;        // points at the end
   float gasLeft = 0;       // gas at the end
   float money = 0;         // money just after the end (a win takes the level's earnings off)
+  int upgradesBought = 0;  // taps on affordable upgrade buttons before play
   std::string note;        // why a level could not be played (its loader's message)
 };
 

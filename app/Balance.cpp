@@ -25,6 +25,7 @@ struct LevelRow {
   float gasLeft = 0;
   float money = 0;
   float bestPoints = 0;
+  int upgradeTaps = 0;
   std::string why;  // why it was not won
 };
 
@@ -46,6 +47,7 @@ void Note(LevelRow& row, const AttemptRecord& r, const BalanceOptions& o) {
   row.goal = r.goal;
   ++row.attempts;
   row.seconds += r.playSeconds;
+  row.upgradeTaps += r.upgradesBought;
   if (r.won) {
     row.won = row.done = true;
     row.gasLeft = r.gasLeft;
@@ -67,9 +69,11 @@ void Note(LevelRow& row, const AttemptRecord& r, const BalanceOptions& o) {
 }
 
 std::string Progress(int level, const LevelRow& row) {
+  std::string taps =
+      row.upgradeTaps ? fmt::format(", {} upgrade buttons tapped", row.upgradeTaps) : "";
   if (row.won)
-    return fmt::format("balance: level {} {} ({}): won on attempt {} after {:.1f} s of play", level,
-                       row.scene, row.kind, row.attempts, row.seconds);
+    return fmt::format("balance: level {} {} ({}): won on attempt {} after {:.1f} s of play{}",
+                       level, row.scene, row.kind, row.attempts, row.seconds, taps);
   return fmt::format("balance: level {} {} ({}): NOT WON: {}", level, row.scene,
                      row.kind.empty() ? "?" : row.kind, row.why);
 }

@@ -110,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"broken"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The shipped campaign: the bot wins every level from an empty store within five attempts.
+TEST_F(Balance, EveryShippedLevelIsWon) {
+  int code = -1;
+  std::string out = Run("balance --assets '" + std::string(MAGPILE_ASSETS_DIR) + "'", code);
+  EXPECT_EQ(code, 0) << out << Err();
+  EXPECT_THAT(out, Not(HasSubstr("NOT WON"))) << out;
+}
+
 TEST_F(Balance, WithoutABuildListStopsAtOnce) {
   fs::create_directories(dir_ / "empty");
   int code = -1;

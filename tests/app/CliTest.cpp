@@ -150,7 +150,8 @@ TEST_F(Cli, RunRefusesBadOptionsAndReportsMissingProbes) {
   Result later = Run({"run", "--assets", kAssets, "--frames", "1", "--autoplay", "--screenshot",
                       Path("shot.png"), "--store", ":memory:"});
   EXPECT_EQ(later.code, 0) << later.err;
-  EXPECT_THAT(later.err, HasSubstr("--autoplay is not built yet"));
+  // The bot finds no game manager in the demo scene and presses nothing.
+  EXPECT_THAT(later.err, ::testing::Not(HasSubstr("autoplay")));
   EXPECT_EQ(Read(Path("shot.png")).substr(0, 4), "\x89PNG") << later.err;
 }
 
