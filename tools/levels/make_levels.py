@@ -20,7 +20,12 @@ import sys
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else "assets"
 CAMERA_YAW = -35.0
-HOME_YAW = CAMERA_YAW + 180.0  # the shredder side, toward the camera
+HOME_SWING = 135.0  # the shredder's yaw from the camera's: toward it, on the right
+HOME_YAW = CAMERA_YAW + HOME_SWING
+# The junk field's yaws from the camera's. Swinging out from home, the far end of the field
+# is less than half a turn away, so the way out never crosses the way back.
+FIELD_FROM, FIELD_TO = -40.0, 45.0
+REACH_IN, REACH_OUT = 7.4, 11.8  # ring of the ground the lowered magnet reaches unextended
 BOOM_HEIGHT = 5.0  # the sub transform's height above the crane's base
 BOOM_LENGTH = 10.0  # from the sub transform to the magnet
 
@@ -220,7 +225,7 @@ def scenery(rng, yard_radius):
         parts.append(shape(f"Heap{i}", "Sphere", "#6E5842", "rust", (p[0], 0.4, p[2]),
                            scale=(6 + i % 3, 3.5, 5)))
     for i in range(3):
-        p = yaw_point(CAMERA_YAW - 60 + i * 60 + (40 if i == 1 else 0), 22)
+        p = yaw_point(CAMERA_YAW - 70 + i * 130, 21)
         parts.append(obj(f"Lamp{i}", children=[
             shape("Post", "Cylinder", "#4A4D52", "metal", (p[0], 3, p[2]), scale=(0.2, 3, 0.2)),
             shape("Head", "Box", "#FFE9A8", None, (p[0], 6.1, p[2]), scale=(0.8, 0.25, 0.5))]))
@@ -285,7 +290,7 @@ def shredder_block(home):
     """Everything around the shredder at the crane's home; `home` is the drop point (x, z)."""
     hx, hz = home
     fwd = forward(HOME_YAW)
-    side = (fwd[1], -fwd[0])  # to the right when looking from the crane toward the shredder
+    side = (-fwd[1], fwd[0])  # to the left when looking from the crane toward the shredder
     rollers = [shape(f"Roller{k}", "Cylinder", "#5A5F66", "metal", (0.0, 2.05, (k - 0.5) * 0.9),
                      (0, 0, 90), (0.7, 1.2, 0.7)) for k in range(2)]
     teeth = [shape(f"Teeth{k}", "Box", "#B0B4B8", "metal", (0, 2.05, (k - 0.5) * 0.9), scale=(2.5, 0.08, 0.75))
@@ -413,7 +418,7 @@ def crane(tuning, wrecking=False, parked_yaw=None, position=(0, 0, 0), enabled=T
         magnet_path = "@Crane/Main/Sub/Arm/Hand/Ball"
     else:
         magnet = obj("Magnet", (0, 0, BOOM_LENGTH), None, None, [
-            {"type": "SphereCollider", "isTrigger": True, "radius": tuning.get("magnetRadius", 3.6)},
+            {"type": "SphereCollider", "isTrigger": True, "radius": tuning.get("magnetRadius", 4.0)},
             {"type": "scrMagnet", "itemWeightLimit": tuning["weightLimit"],
              "mainPoints": ["@Crane/Main/Sub/Arm/Hand/Magnet/Point0", "@Crane/Main/Sub/Arm/Hand/Magnet/Point1"]}], [
             obj("Point0", (-0.45, -1.6, 0)),
@@ -457,7 +462,7 @@ def crane(tuning, wrecking=False, parked_yaw=None, position=(0, 0, 0), enabled=T
 # ---------------------------------------------------------------------------------------
 # Junk fields.
 
-def crane_field(rng, mix, count, inner, outer, yaw_from, yaw_to, gap=1.3):
+def crane_field(rng, mix, count, inner, outer, yaw_from, yaw_to, gap=1.3, stack=0.0):
     """`count` items on a jittered grid of arcs in the ring sector inner..outer between two
     yaws, spaced about `gap` apart. `mix` maps kind name to relative share."""
     kinds = [k for k, share in mix.items() for _ in range(share)]
@@ -475,11 +480,24 @@ def crane_field(rng, mix, count, inner, outer, yaw_from, yaw_to, gap=1.3):
             spots.append([p[0] + rng.uniform(-jitter, jitter), 0, p[2] + rng.uniform(-jitter, jitter)])
         r += gap * 0.87
         row += 1
-    if len(spots) < count:
-        raise SystemExit(f"junk field too small: {len(spots)} spots for {count} items")
     rng.shuffle(spots)
-    chosen = sorted(spots[:count], key=lambda p: (round(math.hypot(p[0], p[2]), 1), p[0]))
-    return [junk_copy(n, kinds[n % len(kinds)], p, rng.uniform(0, 360)) for n, p in enumerate(chosen)]
+    items = []
+    for p in sorted(spots, key=lambda p: (round(math.hypot(p[0], p[2]), 1), p[0])):
+        if len(items) == count:
+            break
+        kind = kinds[len(items) % len(kinds)]
+        items.append(junk_copy(len(items), kind, p, rng.uniform(0, 360)))
+        if stack and kind in FLAT_TOPS and len(items) < count and rng.random() < stack:
+            top = rng.choice([k for k in kinds if k in FLAT_TOPS])
+            above = [p[0], junk_height(kind) + 0.02, p[2]]
+            items.append(junk_copy(len(items), top, above, rng.uniform(0, 360)))
+    if len(items) < count:
+        raise SystemExit(f"junk field too small: {len(spots)} spots for {count} items")
+    return items
+
+
+# Kinds with a flat top another item can rest on.
+FLAT_TOPS = {"crate", "tyre", "cardoor", "barrel"}
 
 
 def field_points(items):
@@ -521,7 +539,7 @@ def set_view(camera_yaw):
     """Turns the level's layout: the camera looks along `camera_yaw`, the crane's home faces it."""
     global CAMERA_YAW, HOME_YAW
     CAMERA_YAW = camera_yaw
-    HOME_YAW = camera_yaw + 180.0
+    HOME_YAW = camera_yaw + HOME_SWING
 
 
 def ui_rect(anchor, position, size, pivot=None):
@@ -571,8 +589,8 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     set_view(camera_yaw)
     rng = random.Random(seed)
     home = yaw_point(HOME_YAW, BOOM_LENGTH)
-    cam = [home[0] - forward(CAMERA_YAW)[0] * 16, 30.0, home[2] - forward(CAMERA_YAW)[1] * 16]
-    pitch = 54
+    cam = [-forward(CAMERA_YAW)[0] * 14, 29.0, -forward(CAMERA_YAW)[1] * 14]
+    pitch = 66
     fov = 56
     turn = 0.0
     if wrecking:
@@ -584,8 +602,8 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     crane_obj, magnet_path = crane(tuning, wrecking=wrecking, parked_yaw=CAMERA_YAW if wrecking else None)
     junk = field(rng, mix, count)
     side = (forward(HOME_YAW)[1], -forward(HOME_YAW)[0])
-    shredder_at = home if not wrecking else yaw_point(HOME_YAW + 50, 9)
-    prop_at = (home[0] - side[0] * 4.5 - forward(HOME_YAW)[0] * 5, home[2] - side[1] * 4.5 - forward(HOME_YAW)[1] * 5)
+    shredder_at = home if not wrecking else yaw_point(CAMERA_YAW - 75, 8)
+    prop_at = xz(yaw_point(CAMERA_YAW + 175, 7.5))
     win, lose = end_events((shredder_at[0], shredder_at[2]))
     extra = {"currentGas": tuning["gas"], "maxFuelLevel": tuning.get("maxGas", 30),
              "gasSpendingSpeed": tuning.get("gasSpeed", 0.4)}
@@ -595,7 +613,7 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
         extra["InvokeList"] = timeline
     objects = [camera(cam, pitch=pitch, turn=turn), sun(), ground(), scenery(rng, 26), fence((0, 0), 34),
                crane_obj] + shredder_block((shredder_at[0], shredder_at[2])) + upgrade_effects((0, 0)) + [
-        props(prop_at, xz(yaw_point(CAMERA_YAW + 80, 17)), xz(yaw_point(CAMERA_YAW - 118, 13))), win, lose,
+        props(prop_at, xz(yaw_point(CAMERA_YAW + 215, 12)), xz(yaw_point(CAMERA_YAW - 95, 13))), win, lose,
         obj("Junk", children=junk), {"template": "templates/hud", "name": "Canvas"}]
     if tutorial:
         objects += tutorial
@@ -603,18 +621,21 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)
 
 
-def sector_field(inner, outer, yaw_from, yaw_to, gap=1.3):
-    return lambda rng, mix, count: crane_field(rng, mix, count, inner, outer, yaw_from, yaw_to, gap)
+def sector_field(inner=REACH_IN, outer=REACH_OUT, yaw_from=FIELD_FROM, yaw_to=FIELD_TO, gap=1.3, stack=0.0):
+    """A field over the ring sector; yaws from the camera's."""
+    return lambda rng, mix, count: crane_field(rng, mix, count, inner, outer, CAMERA_YAW + yaw_from,
+                                               CAMERA_YAW + yaw_to, gap, stack)
 
 
-def piles_field(centres, spread, gap=1.3):
-    """Junk heaped around a few centres (yaw, radius): each pile a tight round cluster."""
+def piles_field(centres, spread, gap=1.3, stack=0.0):
+    """Junk heaped around a few centres (yaw from the camera's, radius): each pile a tight
+    round cluster, some items resting on others."""
     def make(rng, mix, count):
         kinds = [k for k, share in mix.items() for _ in range(share)]
         items, placed = [], []
         per = math.ceil(count / len(centres))
         for c, (yaw, radius) in enumerate(centres):
-            cx, _, cz = yaw_point(yaw, radius)
+            cx, _, cz = yaw_point(CAMERA_YAW + yaw, radius)
             n, tries, reach = 0, 0, spread
             while n < per and len(items) < count and tries < 20000:
                 tries += 1
@@ -629,6 +650,11 @@ def piles_field(centres, spread, gap=1.3):
                 kind = kinds[len(items) % len(kinds)]
                 items.append(junk_copy(len(items), kind, p, rng.uniform(0, 360)))
                 n += 1
+                if stack and kind in FLAT_TOPS and n < per and len(items) < count and rng.random() < stack:
+                    top = rng.choice([k for k in kinds if k in FLAT_TOPS])
+                    items.append(junk_copy(len(items), top, [p[0], junk_height(kind) + 0.02, p[2]],
+                                           rng.uniform(0, 360)))
+                    n += 1
         if len(items) < count:
             raise SystemExit(f"piles too dense: placed {len(items)} of {count}")
         return items
@@ -642,6 +668,7 @@ def rows_field(yaws, inner, outer, gap=1.35, abreast=2):
         items = []
         per = math.ceil(count / len(yaws))
         for yaw in yaws:
+            yaw += CAMERA_YAW
             fx, fz = forward(yaw)
             sx, sz = fz, -fx
             k = 0
@@ -658,8 +685,9 @@ def rows_field(yaws, inner, outer, gap=1.35, abreast=2):
     return make
 
 
-def strip_field(inner, outer, files=(-0.7, 0.0, 0.7), gap=1.25):
-    """The wrecking ball's lane: files of junk straight ahead of the crane."""
+def strip_field(inner, outer, files=(-0.85, 0.0, 0.85), gap=1.2, layers=2, factor=0.8):
+    """The wrecking ball's lane: files of junk straight ahead of the crane, stacked `layers`
+    high, each item scaled by `factor`."""
     def make(rng, mix, count):
         kinds = [k for k, share in mix.items() for _ in range(share)]
         fx, fz = forward(CAMERA_YAW)
@@ -670,14 +698,19 @@ def strip_field(inner, outer, files=(-0.7, 0.0, 0.7), gap=1.25):
             if r > outer:
                 raise SystemExit("strip too long")
             for lateral in files:
-                if len(items) == count:
-                    break
-                p = [fx * r + sx * lateral, 0, fz * r + sz * lateral]
-                kind = kinds[len(items) % len(kinds)]
-                c = junk_copy(len(items), kind, p, CAMERA_YAW + rng.uniform(-15, 15))
-                # a body that stays put until the ball knocks it
-                c["components"] = [{"type": "Rigidbody", "isKinematic": True, "mass": 1}]
-                items.append(c)
+                base = 0.0
+                for _ in range(layers):
+                    if len(items) == count:
+                        break
+                    kind = rng.choice(kinds) if base else kinds[len(items) % len(kinds)]
+                    p = [fx * r + sx * lateral, 0, fz * r + sz * lateral]
+                    c = junk_copy(len(items), kind, p, CAMERA_YAW + rng.uniform(-15, 15))
+                    c["scale"] = [round(v * factor, 3) for v in JUNK_KINDS[kind]["scale"]]
+                    c["position"][1] = round(base + junk_height(kind) * factor / 2, 3)
+                    base += junk_height(kind) * factor + 0.02
+                    # a body that stays put until the ball knocks it
+                    c["components"] = [{"type": "Rigidbody", "isKinematic": True, "mass": 1}]
+                    items.append(c)
             r += gap
         return items
     return make
@@ -782,7 +815,7 @@ def level(name, kind):
     return register
 
 
-FAR = -35.0 - 55  # the far end of the swing: past the far edge of the junk field
+FAR = -35.0 + FIELD_FROM - 5  # the far end of the swing, just past the junk field
 
 
 @level("yard01_first_lift", "crane")
@@ -792,7 +825,7 @@ def first_lift():
     home = yaw_point(HOME_YAW, BOOM_LENGTH, 6.5)
     over = yaw_point(CAMERA_YAW, 9.5, 6.5)
     low = yaw_point(CAMERA_YAW, 9.5, 3.0)
-    mid = yaw_point(CAMERA_YAW + 90, 9.8, 7.0)
+    mid = yaw_point(CAMERA_YAW + 70, 9.8, 7.0)
     hint = "@Tutorial/Hint"
     steps = obj("Steps", layer="UI", components=[ui_rect((0.5, 0.0), (0, 254), (300, 8)),
                                                  {"type": "Slider", "maxValue": 4, "value": 0}])
@@ -822,8 +855,7 @@ def first_lift():
         entry("Disable", 35, "@Tutorial", description="the hints go once the clock has run out"),
     ]
     return crane_level(101, tuning, {"can": 2, "tyre": 1}, 30,
-                       sector_field(6.8, 12.8, CAMERA_YAW - 50, CAMERA_YAW + 35, 1.4),
-                       timeline=timeline, tutorial=tutorial)
+                       sector_field(gap=1.35), timeline=timeline, tutorial=tutorial)
 
 
 def shop_hints(lines):
@@ -844,7 +876,7 @@ def crates():
     tips, timeline = shop_hints(["Spend your money in the shop before you play",
                                  "POWER lifts more at once, LENGTH reaches further"])
     return crane_level(102, tuning, {"tyre": 2, "crate": 2, "barrel": 1, "can": 1}, 40,
-                       piles_field([(CAMERA_YAW - 30, 9.5), (CAMERA_YAW + 5, 9.5), (CAMERA_YAW + 35, 9.8)], 2.6, 1.45),
+                       piles_field([(-18, 9.6), (8, 9.6), (33, 9.6)], 2.2, 1.45, 0.35),
                        timeline=timeline, tutorial=tips)
 
 
@@ -854,7 +886,7 @@ def heavy():
     tuning = {"farYaw": FAR, "weightLimit": 9, "gas": 30}
     tips, timeline = shop_hints(["Fridges and engines are heavy but pay well",
                                  "A bigger MAGNET catches more. Low on gas? Refill!"])
-    field = mixed_with_static(sector_field(6.8, 12.8, CAMERA_YAW - 55, CAMERA_YAW + 50, 1.6), 4,
+    field = mixed_with_static(sector_field(gap=1.6, stack=0.4), 4,
                               {"fridge": "fridge_stuck", "engine": "engine_stuck"})
     return crane_level(103, tuning, {"fridge": 1, "engine": 1, "crate": 2, "cardoor": 2, "barrel": 1}, 36,
                        field, timeline=timeline, tutorial=tips)
@@ -865,7 +897,7 @@ def tyre_rows():
     set_view(-35.0)
     tuning = {"farYaw": FAR, "weightLimit": 8, "gas": 28}
     return crane_level(201, tuning, {"tyre": 3, "barrel": 1, "cardoor": 1}, 48,
-                       rows_field([CAMERA_YAW - 45, CAMERA_YAW - 20, CAMERA_YAW + 5, CAMERA_YAW + 30], 7.2, 13.5, 1.55, 3))
+                       rows_field([-34, -11, 12, 35], REACH_IN, REACH_OUT + 0.5, 1.5, 3))
 
 
 @level("loop_scrap_piles", "crane")
@@ -873,22 +905,22 @@ def scrap_piles():
     set_view(-35.0)
     tuning = {"farYaw": FAR, "weightLimit": 9, "gas": 30}
     return crane_level(202, tuning, {"can": 2, "crate": 1, "tyre": 1, "cardoor": 1, "engine": 1}, 60,
-                       piles_field([(CAMERA_YAW - 35, 9.3), (CAMERA_YAW - 5, 10), (CAMERA_YAW + 25, 9.3),
-                                    (CAMERA_YAW + 55, 9.8)], 2.9, 1.35))
+                       piles_field([(-24, 9.6), (-3, 9.6), (18, 9.6), (37, 9.6)], 2.1, 1.35, 0.4))
 
 
 @level("loop_wrecking_lane", "wrecking")
 def wrecking_lane():
-    tuning = {"farYaw": -35.0 + 180 - 30, "weightLimit": 5, "gas": 30, "tiltLimits": [-12, 7], "tiltSpeed": 16}
-    return crane_level(301, tuning, {"crate": 2, "barrel": 2, "fridge": 1, "tyre": 1}, 42,
-                       strip_field(7.5, 24.5), wrecking=True)
+    tuning = {"farYaw": -35.0 + HOME_SWING - 30, "weightLimit": 5, "gas": 50, "maxGas": 50,
+              "tiltLimits": [-12, 7], "tiltSpeed": 16}
+    return crane_level(301, tuning, {"crate": 2, "barrel": 2, "tyre": 1, "cardoor": 1}, 42,
+                       strip_field(7.5, 17.0), wrecking=True)
 
 
 @level("loop_appliances", "crane")
 def appliances():
     set_view(-35.0)
     tuning = {"farYaw": FAR, "weightLimit": 10, "gas": 30}
-    field = mixed_with_static(piles_field([(CAMERA_YAW - 25, 9.6), (CAMERA_YAW + 20, 9.6)], 3.4, 1.7), 3,
+    field = mixed_with_static(piles_field([(-22, 9.6), (22, 9.6)], 2.4, 1.7, 0.3), 3,
                               {"fridge": "fridge_stuck", "engine": "engine_stuck"})
     return crane_level(203, tuning, {"fridge": 2, "engine": 1, "barrel": 1, "crate": 1}, 36, field)
 
@@ -903,7 +935,7 @@ def long_reach():
     set_view(-35.0)
     tuning = {"farYaw": FAR, "weightLimit": 10, "gas": 30}
     return crane_level(204, tuning, {"can": 1, "tyre": 2, "crate": 2, "barrel": 2, "cardoor": 2, "engine": 1}, 80,
-                       sector_field(6.8, 14.5, CAMERA_YAW - 55, CAMERA_YAW + 50, 1.45))
+                       sector_field(REACH_IN, 14.2, gap=1.4, stack=0.6))
 
 
 def main():
