@@ -224,12 +224,19 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     if (echo) std::fprintf(stderr, "%.2f %s\n", double(world.time.time), line.c_str());
   };
   if (!world.LoadSceneNow(index)) return;
+  // The clock's object goes with the scene, which tells a frame that ended in a load. Its
+  // behaviour is made again whenever objects came or went, so that it stays the last one made
+  // and no behaviour's physics hook is counted as physics.
+  mp::Ref<mp::GameObject> holder;
   mp::Ref<StepStart> start;
+  size_t objectsSeen = 0;
   auto keepStart = [&] {
-    if (start) return;
-    auto& s = world.CreateObject("BenchStepClock").AddComponent<StepStart>();
-    s.clock = &clock;
-    start = &s;
+    if (!holder) holder = &world.CreateObject("BenchStepClock");
+    if (start && world.objectCount() == objectsSeen) return;
+    if (start) world.Destroy(*start);
+    start = &holder->AddComponent<StepStart>();
+    start->clock = &clock;
+    objectsSeen = world.objectCount();
   };
   // The player: the autoplay bot through the input-script path, as `magpile run --autoplay`
   // drives it, or the pattern. Either runs before the timed part of the frame.
@@ -263,7 +270,7 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
                    double(world.time.time), frame, ms, cpu, clock.steps.size());
     if (bot)
       if (auto attempt = bot->AfterFrame(world)) f.play = " " + mp::app::DescribeAttempt(*attempt);
-    if (!start) break;  // this frame ended in a scene load
+    if (!holder) break;  // this frame ended in a scene load
     auto* hud = mp::scrCanvasManager::manager.get();
     bool playing = hud && hud->isPlayButtonPressed;
     if (measuredUntil < 0 && (playing || world.time.time > 10))
@@ -274,7 +281,7 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     f.steps.insert(f.steps.end(), clock.steps.begin(), clock.steps.end());
   }
   f.objects = world.objectCount();
-  if (!f.play.empty() || !start) return;  // the attempt said how it ended
+  if (!f.play.empty() || !holder) return;  // the attempt said how it ended
   std::string error;
   for (const char* probe : {"scrGameManager.currentGas", "scrGameManager.currentPoint",
                             "scrGameManager.pointRequiredForLevel"})
