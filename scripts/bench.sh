@@ -17,10 +17,14 @@ notes=$(mktemp)
 trap 'rm -f "$rows" "$notes"' EXIT
 : >"$out"
 
-pin() {  # pin CPUS COMMAND...: run on those cores when taskset exists
+pin() {  # pin CPUS COMMAND...: run on those cores when taskset exists and they do
   local cpus=$1
   shift
-  if command -v taskset >/dev/null; then taskset -c "$cpus" "$@"; else "$@"; fi
+  if command -v taskset >/dev/null && taskset -c "$cpus" true 2>/dev/null; then
+    taskset -c "$cpus" "$@"
+  else
+    "$@"
+  fi
 }
 
 # run NAME COMMAND...: appends the output to the log and the benchmark's rows to the table.
