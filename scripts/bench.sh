@@ -87,7 +87,8 @@ render
 
 echo
 echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
-echo "headless rows on core $cpu, rendering on cores $render_cpus; levels of $assets"
+where() { taskset -c "$1" true 2>/dev/null && echo "$2 $1" || echo "any $2 (unpinned)"; }
+echo "headless rows on $(where "$cpu" core), rendering on $(where "$render_cpus" cores); levels of $assets"
 echo
 awk -F'|' '
   { n++; for (i = 1; i <= 4; i++) { cell[n, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
