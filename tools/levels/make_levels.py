@@ -511,7 +511,7 @@ def field_points(items):
 # ---------------------------------------------------------------------------------------
 # Levels.
 
-def game_manager(magnet_path, cam, extra):
+def game_manager(magnet_path, cam, extra, hints=()):
     fwd = forward(CAMERA_YAW)
     cam_arm = [cam[0] - fwd[0] * 7, cam[1] + 4, cam[2] - fwd[1] * 7]
     cam_hand = [cam[0] - fwd[0] * 13, cam[1] + 8, cam[2] - fwd[1] * 13]
@@ -531,6 +531,9 @@ def game_manager(magnet_path, cam, extra):
                "triggerEvent": "Enable"},
               {"description": "the beacon stops at the end", "subjects": ["@Props/Beacon/Light"],
                "triggerCondition": "onEnd", "triggerEvent": "Disable"}]}
+    if hints:
+        gm["EventList"].append({"description": "hints go when the level ends", "subjects": list(hints),
+                                "triggerCondition": "onEnd", "triggerEvent": "Disable"})
     gm.update(extra)
     return obj("GameManager", components=[gm])
 
@@ -561,7 +564,8 @@ def hint_canvas(name, lines_at=(0.5, 0.0), y=215, extra=None):
                      "color": rgba("#FFFFFF")}])]
     if extra:
         children += extra
-    return obj(name, layer="UI", active=False, components=[{"type": "Canvas", "sortOrder": 5}],
+    # drawn under the HUD, so its panels (win, lose, settings) cover the hint
+    return obj(name, layer="UI", active=False, components=[{"type": "Canvas", "sortOrder": -1}],
                children=children)
 
 
@@ -585,14 +589,21 @@ def typed(at, subject, text, seconds=1.2, description=""):
     return entry("ChangeText", at, subject, newTextValue=text, actionSpeed=seconds, description=description)
 
 
-def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, wrecking=False, camera_yaw=-35.0):
+# Camera placements (turn from the level's camera yaw, metres back and to the right of the
+# crane, height, pitch), found by projecting the field, crane and shredder onto the 540 x 960
+# screen: the field between the HUD's top bar and the stick, the shredder above the stick.
+CRANE_VIEW = (5.0, 14.0, 2.0, 36.0, 72.0)
+HINTED_VIEW = (15.0, 16.0, 2.0, 40.0, 68.0)  # the field lower, under the tutorial's hints
+
+
+def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, wrecking=False, camera_yaw=-35.0,
+                view=CRANE_VIEW):
     set_view(camera_yaw)
     rng = random.Random(seed)
     home = yaw_point(HOME_YAW, BOOM_LENGTH)
-    cam = [-forward(CAMERA_YAW)[0] * 14, 29.0, -forward(CAMERA_YAW)[1] * 14]
-    pitch = 66
-    fov = 56
-    turn = 0.0
+    turn, back, right_of, height, pitch = view
+    look = forward(CAMERA_YAW + turn)
+    cam = [-look[0] * back + look[1] * right_of, height, -look[1] * back - look[0] * right_of]
     if wrecking:
         # no shredder run: the ball's reach lies ahead, so the camera stands behind the crane
         right = (forward(CAMERA_YAW)[1], -forward(CAMERA_YAW)[0])
@@ -617,7 +628,8 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
         obj("Junk", children=junk), {"template": "templates/hud", "name": "Canvas"}]
     if tutorial:
         objects += tutorial
-    objects.append(game_manager(magnet_path, cam, extra))
+    hints = [f"@{o['name']}" for o in (tutorial or []) if o.get("layer") == "UI"]
+    objects.append(game_manager(magnet_path, cam, extra, hints))
     return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)
 
 
@@ -855,7 +867,7 @@ def first_lift():
         entry("Disable", 35, "@Tutorial", description="the hints go once the clock has run out"),
     ]
     return crane_level(101, tuning, {"can": 2, "tyre": 1}, 30,
-                       sector_field(gap=1.35), timeline=timeline, tutorial=tutorial)
+                       sector_field(gap=1.35), timeline=timeline, tutorial=tutorial, view=HINTED_VIEW)
 
 
 def shop_hints(lines):
