@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include <unistd.h>
@@ -494,21 +493,6 @@ bool Brain::Crane() {
       break;
   }
   s_.activity = PhaseName(k.phase);
-  if (std::getenv("MP_TRACE") && world_.time.frameCount % std::atoi(std::getenv("MP_TRACE")) == 0) {
-    const scrJunk* t = k.target.get();
-    std::fprintf(stderr,
-                 "%7.2f %-7s main %7.2f sub %6.2f arm %.2f stick %4.1f %4.1f junks %zu w %.1f/%.1f "
-                 "target %s mag (%.1f %.1f %.1f) tgt (%.1f %.1f %.1f) gas %.2f pts %.0f/%.0f "
-                 "drop%d en%d fin%d h%.2f\n",
-                 now_, PhaseName(k.phase), c->mainRot(), c->subRot(), c->armExtentRatio(),
-                 s_.stick.x, s_.stick.y, m->junks.size(), m->currentItemWeight, m->itemWeightLimit,
-                 t ? t->gameObject().name.c_str() : "-", m->transform().position().x,
-                 m->transform().position().y, m->transform().position().z,
-                 t ? t->transform().position().x : 0.f, t ? t->transform().position().y : 0.f,
-                 t ? t->transform().position().z : 0.f, gm_->currentGas, gm_->currentPoint,
-                 gm_->pointRequiredForLevel, m->isDropping, c->isActiveAndEnabled(), c->isFinish(),
-                 c->joystick->Horizontal());
-  }
   k.lastMainRot = c->mainRot();
   k.lastSubRot = c->subRot();
   return idle;

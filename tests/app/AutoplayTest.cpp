@@ -1,6 +1,6 @@
-// The autoplay bot on the fixture levels under tests/fixtures/autoplay (a crane level and a
-// forklift level, with a HUD whose shop buttons work): it wins them headless, shops, gives
-// up and retries through the interface, and looks at the game without changing it.
+// The autoplay bot on the fixture levels under tests/fixtures/autoplay (a crane, a forklift
+// and a wrecking-ball level, with a HUD whose shop buttons work): it wins them headless, shops,
+// gives up and retries through the interface, and looks at the game without changing it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -93,6 +93,7 @@ class Autoplay : public ::testing::Test {
 struct LevelCase {
   int level;
   const char* kind;
+  const char* name;
 };
 
 class AutoplayWins : public Autoplay, public ::testing::WithParamInterface<LevelCase> {};
@@ -112,9 +113,13 @@ TEST_P(AutoplayWins, TheFirstAttemptHeadless) {
   EXPECT_THAT(Clicked(), Contains("Canvas/WinPanel"));
 }
 
+// The wrecking-ball level's junk stands in a lane out along the boom, beyond the bare boom's
+// reach: the bot has to run the arm out while it swings the ball.
 INSTANTIATE_TEST_SUITE_P(FixtureLevels, AutoplayWins,
-                         ::testing::Values(LevelCase{0, "crane"}, LevelCase{1, "forklift"}),
-                         [](const auto& info) { return std::string(info.param.kind); });
+                         ::testing::Values(LevelCase{0, "crane", "Crane"},
+                                           LevelCase{1, "forklift", "Forklift"},
+                                           LevelCase{2, "wrecking ball", "WreckingBall"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Autoplay, BuysWhatItCanAffordBeforePressingPlay) {
   // 500 money, and the first level's opening fly-over already seen, so the menu waits for play.
