@@ -16,6 +16,7 @@ rows=$(mktemp)
 notes=$(mktemp)
 trap 'rm -f "$rows" "$notes"' EXIT
 : >"$out"
+load_before=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?")
 
 pin() {  # pin CPUS COMMAND...: run on those cores when taskset exists and they do
   local cpus=$1
@@ -88,6 +89,7 @@ render
 echo
 echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 where() { taskset -c "$1" true 2>/dev/null && echo "$2 $1" || echo "any $2 (unpinned)"; }
+echo "load average $load_before at the start, $(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?") at the end, on $(nproc) cores"
 echo "headless rows on $(where "$cpu" core), rendering on $(where "$render_cpus" cores); levels of $assets"
 echo
 awk -F'|' '
