@@ -73,6 +73,8 @@ render() {
     "${args[@]}" 2>&1) || true
   { echo "== render levels"; echo "$text"; echo; } >>"$out"
   render_rows <<<"$text" >>"$rows"
+  grep -q '^render .*: median' <<<"$text" ||
+    echo "bench_render --level printed no rows (see $out)" >>"$notes"
 }
 
 for b in levels tween crane store physics frame; do
