@@ -16,8 +16,10 @@
 #include "app/InputScript.h"
 #include "app/Overlay.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
+#include "engine/fx/FxSystem.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/HostInput.h"
 #include "engine/render/Renderer.h"
@@ -275,6 +277,11 @@ int RunWindow(const WindowOptions& o) {
   World& world = engine.world();
   for (const std::string& line : world.log.lines()) PrintLine(line);
   world.log.sink = PrintLine;
+  // Sound and rumble reach the player in a shown window; an offscreen one stays silent.
+  if (!o.headless) {
+    Audio(world).UseBackend(AudioOutput::Device);
+    Fx(world).SetHaptics(OpenSdlHaptics());
+  }
 
   render::WindowSettings ws;
   ws.title = "Magpile";

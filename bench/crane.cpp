@@ -55,6 +55,7 @@ struct Scene {
   }
 };
 
+// Prints the figures, and a `row|...` line for scripts/bench.sh.
 template <class A, class B>
 void TurnAbout(const char* what, const char* bare, int rounds, A&& a, B&& b) {
   std::vector<double> ta, tb;
@@ -71,6 +72,8 @@ void TurnAbout(const char* what, const char* bare, int rounds, A&& a, B&& b) {
   std::sort(tb.begin(), tb.end());
   std::printf("%-44s median %8.1f us   %-30s median %8.1f us\n", what, ta[ta.size() / 2], bare,
               tb[tb.size() / 2]);
+  std::printf("row|%s|median %.1f us, p99 %.1f us|%s median %.1f us|\n", what, ta[ta.size() / 2],
+              ta[ta.size() * 99 / 100], bare, tb[tb.size() / 2]);
 }
 
 }  // namespace

@@ -46,5 +46,9 @@ int main() {
   std::printf("bare loop of the same %d update calls:      %.2f us per frame\n", kObjects,
               bareCost * 1e6);
   std::printf("ratio: %.1fx\n", engineCost / bareCost);
+  std::printf(
+      "row|empty frame, %d objects with one behaviour|%.1f us/frame|bare virtual calls %.1f "
+      "us/frame|\n",
+      kObjects, engineCost * 1e6, bareCost * 1e6);
   return 0;
 }

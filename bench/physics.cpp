@@ -177,5 +177,10 @@ int main() {
   std::printf("engine layer  %8.1f us/step   (mean rest height %.3f m, %d asleep)\n", enginePerStep,
               double(engineY), engineAsleep);
   std::printf("ratio         %8.2f x   (goal <= 1.30)\n", enginePerStep / barePerStep);
+  std::printf(
+      "row|physics, %d junk bodies on a floor|%.0f us/step (%.2fx)|bare Bullet %.0f "
+      "us/step|<= 1.3x bare Bullet: %s\n",
+      kBodies, enginePerStep, enginePerStep / barePerStep, barePerStep,
+      enginePerStep / barePerStep <= 1.3 ? "met" : "MISSED");
   return 0;
 }

@@ -103,5 +103,9 @@ int main() {
   std::printf("  ratio           %8.2f x   (goal <= 2, limit 3)\n", e / w);
   std::printf("  making %d tweens: %.1f us\n", kTweens, Median(make));
   std::printf("  largest difference engine vs raw after the last frame: %g\n", worst);
+  std::printf(
+      "row|tween engine, %d running float tweens|%.0f us/frame (%.2fx)|raw easing loop %.0f "
+      "us/frame|<= 2x the raw loop: %s\n",
+      kTweens, e, e / w, w, e / w <= 2.0 ? "met" : "MISSED");
   return e / w <= 3.0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

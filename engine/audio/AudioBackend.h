@@ -1,6 +1,7 @@
-// AudioBackend: where sources' voices play. The AudioSystem owns one; OpenAL Soft when a
-// device opens, else SilentAudioBackend, which plays nothing but keeps time exactly: a
-// voice ends when its clip would have (length / pitch), unless it loops.
+// AudioBackend: where sources' voices play. The AudioSystem owns one; OpenAL Soft
+// (OpenAlBackend.h) when the host asks for the sound device and one opens, else
+// SilentAudioBackend, which plays nothing but keeps time exactly: a voice ends when its clip
+// would have (length / pitch), unless it loops.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
 
 namespace mp {
 
@@ -20,7 +22,14 @@ struct VoiceSettings {
   float pitch = 1;   // playback rate; 2 plays twice as fast and ends in half the time
   bool loop = false;
   bool mute = false;  // plays on (keeps time) without sound
+  // Where the sound is, in metres from the listener in the listener's own axes (X right,
+  // Y up, Z forward). Pans a mono clip; the level does not fall with distance.
+  vec3 position{0};
+  bool operator==(const VoiceSettings&) const = default;
 };
+
+// Where the AudioSystem plays: nowhere (keeping time), or the sound device when one opens.
+enum class AudioOutput { Silent, Device };
 
 enum class VoiceState { Stopped, Playing, Paused };
 
@@ -40,6 +49,10 @@ class AudioBackend {
   // Moves every voice on by `seconds` of playing time.
   virtual void Advance(double seconds) = 0;
   virtual size_t voiceCount() const = 0;
+  // True when voices' positions matter (the AudioSystem then tracks the listener).
+  virtual bool spatial() const { return false; }
+  // Frees what the backend keeps for clips that no voice plays (after a scene change).
+  virtual void ReleaseIdle() {}
 };
 
 class SilentAudioBackend final : public AudioBackend {

@@ -80,11 +80,11 @@ std::string ReadFormat(std::span<const uint8_t> chunk, Format& f) {
   }
   if (f.channels == 0) return "the fmt chunk has 0 channels";
   if (f.sampleRate == 0) return "the fmt chunk has a sample rate of 0";
-  bool pcm16 = f.tag == kFormatPcm && f.bits == 16;
+  bool pcm = f.tag == kFormatPcm && (f.bits == 8 || f.bits == 16);
   bool float32 = f.tag == kFormatFloat && f.bits == 32;
-  if (!pcm16 && !float32)
+  if (!pcm && !float32)
     return "unsupported sample format (tag " + std::to_string(f.tag) + ", " +
-           std::to_string(f.bits) + " bits); use PCM 16-bit or float 32-bit";
+           std::to_string(f.bits) + " bits); use PCM 8-bit, PCM 16-bit or float 32-bit";
   if (f.blockAlign != f.channels * (f.bits / 8))
     return "the fmt chunk's block size " + std::to_string(f.blockAlign) + " does not match " +
            std::to_string(f.channels) + " channels of " + std::to_string(f.bits) + " bits";
@@ -95,7 +95,9 @@ void Decode(std::span<const uint8_t> data, const Format& f, AudioClip& clip) {
   size_t count = data.size() / (f.bits / 8);
   clip.samples.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    if (f.bits == 16) {
+    if (f.bits == 8) {
+      clip.samples[i] = (float(data[i]) - 128.0f) / 128.0f;  // unsigned, 128 is silence
+    } else if (f.bits == 16) {
       int16_t s = int16_t(uint16_t(data[2 * i] | (data[2 * i + 1] << 8)));
       clip.samples[i] = float(s) / 32768.0f;
     } else {

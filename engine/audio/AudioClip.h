@@ -28,9 +28,9 @@ struct AudioClip {
   static AudioClip Silent(std::string name, double seconds, int sampleRate = 44100);
 };
 
-// Reads a RIFF WAVE file held in memory: PCM 16-bit or IEEE float 32-bit, any channel
-// count. On a truncated or malformed file, or another sample format, returns nullopt and
-// writes a one-line reason into `error`. Never reads outside `bytes`.
+// Reads a RIFF WAVE file held in memory: PCM 8-bit (unsigned) or 16-bit, or IEEE float
+// 32-bit, any channel count. On a truncated or malformed file, or another sample format,
+// returns nullopt and writes a one-line reason into `error`. Never reads outside `bytes`.
 std::optional<AudioClip> ParseWav(std::span<const uint8_t> bytes, std::string name,
                                   std::string& error);
 // Reads and parses a file; `error` names the file.

@@ -27,6 +27,7 @@ VoiceSettings AudioSource::settings(float volumeScale) const {
   s.pitch = pitch;
   s.loop = loop;
   s.mute = mute;
+  s.position = system().FromListener(transform());
   return s;
 }
 

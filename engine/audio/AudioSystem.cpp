@@ -1,7 +1,9 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 
 namespace mp {
 namespace {
@@ -52,6 +54,26 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_ = std::move(backend);
 }
 
+void AudioSystem::UseBackend(AudioOutput output, const std::string& deviceName) {
+  if (output == AudioOutput::Silent) {
+    SetBackend(nullptr);
+    return;
+  }
+  std::string error;
+  if (auto device = OpenAlBackend::Open(deviceName, error)) {
+    world_.log.Write("audio: playing on " + device->deviceName());
+    SetBackend(std::move(device));
+  } else {
+    world_.log.Write("audio: " + error + "; sounds are silent");
+    SetBackend(nullptr);
+  }
+}
+
+vec3 AudioSystem::FromListener(const Transform& t) const {
+  if (!hasListener_) return vec3(0);
+  return listenerRotationInverse_ * (t.position() - listenerPosition_);
+}
+
 std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
   if (name.empty()) return nullptr;
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
@@ -94,9 +116,20 @@ void AudioSystem::Record(std::string what, const AudioSource& source, std::strin
 }
 
 void AudioSystem::OnEndOfFrame() {
+  hasListener_ = false;
+  const Camera* camera = backend_->spatial() ? Camera::Main(world_) : nullptr;
+  if (camera) {
+    hasListener_ = true;
+    listenerPosition_ = camera->transform().position();
+    listenerRotationInverse_ = glm::inverse(camera->transform().rotation());
+  }
   std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
   for (auto& ref : sources_) ref->Sync();
   backend_->Advance(world_.time.deltaTime);
+  if (releaseIdle_) {
+    releaseIdle_ = false;
+    backend_->ReleaseIdle();
+  }
 }
 
 AudioSystem& Audio(World& world) {

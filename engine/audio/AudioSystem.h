@@ -1,9 +1,10 @@
 // AudioSystem: the World's audio engine, a System owned by the World (installed by Audio()
 // on first use; the Engine should install it at start-up with the assets folder). It owns
-// the backend (silent unless another is set), the clip cache (clips loaded once from
-// assets/sounds/, by name) and the list of live sources. Time: voices advance by the
-// frame's game time (Time::deltaTime) at the end of each frame (phase 8), so a sound
-// started during frame N has played one frame time when frame N+1 begins.
+// the backend (silent unless the host asks for the device), the clip cache (clips loaded
+// once from assets/sounds/, by name) and the list of live sources. Time: voices advance by
+// the frame's game time (Time::deltaTime) at the end of each frame (phase 8), so a sound
+// started during frame N has played one frame time when frame N+1 begins; the device's
+// voices play in real time. The listener is the main camera (none: sounds are centred).
 #pragma once
 
 #include <filesystem>
@@ -29,6 +30,9 @@ class AudioSystem final : public System {
   void SetAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
   // Replaces the backend (every voice stops).
   void SetBackend(std::unique_ptr<AudioBackend> backend);
+  // Plays on the sound device (OpenAL Soft; `device` names one, empty for the system's
+  // default) or silently. When no device opens, the silent backend, with one log line.
+  void UseBackend(AudioOutput output, const std::string& device = "");
   AudioBackend& backend() const { return *backend_; }
 
   // The clip of that name: cached, else read from assets/sounds/<name> (".wav" added when
@@ -50,7 +54,12 @@ class AudioSystem final : public System {
   const std::vector<Event>& events() const { return events_; }
   int Count(std::string_view what) const;
 
+  // Where `t` is in the listener's axes (metres from the main camera), as of the end of the
+  // last frame; 0 (centred) when there is no camera or the backend does not place sounds.
+  vec3 FromListener(const Transform& t) const;
+
   void OnEndOfFrame() override;
+  void OnSceneUnload() override { releaseIdle_ = true; }
 
  private:
   friend class AudioSource;
@@ -64,6 +73,10 @@ class AudioSystem final : public System {
   std::vector<Ref<AudioSource>> sources_;
   std::vector<Event> events_;
   std::map<std::string, int, std::less<>> counts_;
+  bool hasListener_ = false;
+  vec3 listenerPosition_{0};
+  quat listenerRotationInverse_{1, 0, 0, 0};
+  bool releaseIdle_ = false;  // a scene was unloaded: free the old scene's clips' buffers
 };
 
 // The World's AudioSystem, installed on first use.

@@ -1,7 +1,8 @@
-// Device: the platform's haptics and cursor. Vibration is a platform call; on the desktop
-// and in headless runs it is recorded and logged as "vibrate" (the platform's default
-// pattern) or "vibrate 200 ms". The state lives in the current World's FxSystem, so each
-// World starts with none.
+// Device: the platform's haptics and cursor. Vibration is a platform call: it is always
+// recorded and logged as "vibrate" (the platform's default pattern) or "vibrate 200 ms",
+// and rumbles the host's haptic device when there is one (Haptics.h); on the desktop the
+// renderer also shows a short pulse. The state lives in the current World's FxSystem, so
+// each World starts with none.
 #pragma once
 
 #include <span>
@@ -15,6 +16,7 @@ struct VibrationState {
   int count = 0;              // every vibration asked for
   int defaultCount = 0;       // of them, with the default pattern
   int lastMilliseconds = -1;  // duration of the latest timed one; -1 when the latest was default
+  int rumbled = 0;            // of them, played on a haptic device
 };
 
 enum class CursorMode { Auto, ForceSoftware };

@@ -12,16 +12,27 @@ void FxSystem::Track(ParticleSystem& particles) {
   particles_.emplace_back(&particles);
 }
 
+FxSystem::~FxSystem() = default;
+
+void FxSystem::SetHaptics(std::unique_ptr<Haptics> haptics) {
+  haptics_ = std::move(haptics);
+  std::string device = haptics_ ? haptics_->name() : "";
+  world_.log.Write(device.empty() ? "vibration: no rumble device; shown on screen"
+                                  : "vibration: rumbles " + device);
+}
+
 void FxSystem::Vibrate(int milliseconds) {
   ++vibration_.count;
   if (milliseconds < 0) {
     ++vibration_.defaultCount;
     vibration_.lastMilliseconds = -1;
     world_.log.Write("vibrate");
-    return;
+  } else {
+    vibration_.lastMilliseconds = milliseconds;
+    world_.log.Write("vibrate " + std::to_string(milliseconds) + " ms");
   }
-  vibration_.lastMilliseconds = milliseconds;
-  world_.log.Write("vibrate " + std::to_string(milliseconds) + " ms");
+  int length = milliseconds < 0 ? kDefaultVibrationMilliseconds : milliseconds;
+  if (haptics_ && haptics_->Rumble(length)) ++vibration_.rumbled;
 }
 
 void FxSystem::SetCursor(std::string texture, vec2 hotspot, CursorMode mode) {

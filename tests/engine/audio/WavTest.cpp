@@ -31,6 +31,22 @@ TEST(AudioWav, ReadsPcm16Mono) {
   EXPECT_NEAR(clip->samples[3], 1.0f, 1e-4f);
 }
 
+TEST(AudioWav, ReadsPcm8AsUnsignedAroundTheMiddle) {
+  WavBytes w = WavBytes::Header();
+  w.Chunk("fmt ", WavBytes::Fmt(1, 2, 11025, 8));
+  w.Chunk("data", {128, 0, 255, 192, 64, 128});
+  auto bytes = w.Finish();
+  std::string error;
+  auto clip = mp::ParseWav(bytes, "click", error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(clip->channels, 2);
+  EXPECT_EQ(clip->frames, 3u);
+  const float expected[] = {0.0f, -1.0f, 127.0f / 128, 0.5f, -0.5f, 0.0f};
+  ASSERT_EQ(clip->samples.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_FLOAT_EQ(clip->samples[i], expected[i]) << "sample " << i;
+}
+
 TEST(AudioWav, ReadsFloat32StereoFromAFile) {
   TempDir dir;
   WriteFile(dir.path() / "sounds" / "music" / "theme.wav",
@@ -130,7 +146,7 @@ TEST(AudioWav, RefusesTruncatedAndMalformedFilesWithAReason) {
       {"data size past the end", hugeData(), "truncated data chunk"},
       {"no data chunk", onlyFmt(), "no data chunk"},
       {"no fmt chunk", onlyData(), "no fmt chunk"},
-      {"8-bit PCM", withFmt(WavBytes::Fmt(1, 1, 8000, 8), 4), "unsupported sample format"},
+      {"12-bit PCM", withFmt(WavBytes::Fmt(1, 1, 8000, 12, 2), 4), "unsupported sample format"},
       {"24-bit PCM", withFmt(WavBytes::Fmt(1, 1, 8000, 24), 6), "unsupported sample format"},
       {"A-law", withFmt(WavBytes::Fmt(6, 1, 8000, 8), 4), "unsupported sample format"},
       {"float 64", withFmt(WavBytes::Fmt(3, 1, 8000, 64), 8), "unsupported sample format"},

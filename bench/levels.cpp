@@ -1,0 +1,384 @@
+// Level costs, for every scene of an assets folder's build list (assets/build.json):
+//  - load: scene load to the end of the first frame, cold (a fresh engine each time) and warm
+//    (loaded again in one engine), beside reading and parsing the same scene file as bare JSON;
+//  - play: the whole headless frame (UI events from the input, World::Frame) over one attempt
+//    at the level, from the play button to its end (at most --seconds of play), with the
+//    machine working: the autoplay bot plays, or with --pattern the play button is pressed and
+//    the joystick follows a fixed pattern. Beside it, the physics step of the very same frames
+//    (the PhysicsWorld's step, timed from inside the frame: one run of one scene). The player's
+//    stand-in runs outside the timed part.
+// Frame and step figures are this thread's CPU time, so that another process sharing the core
+// does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
+// are wall-clock time. Prints one `row|...` line per figure for scripts/bench.sh, and a
+// readable summary line per level.
+// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "app/DemoComponents.h"
+#include "app/HeadlessRun.h"
+#include "app/InputScript.h"
+#include "engine/Engine.h"
+#include "engine/core/core.h"
+#include "engine/data/data.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
+#include "game/Register.h"
+#include "game/ui/scrCanvasManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// This thread's CPU time in ms: what a frame cost, whatever else ran on the core meanwhile.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = size_t(p * double(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+struct Options {
+  std::string assets;
+  double seconds = 60;  // most play measured per level, from the play button to the level's end
+  int loads = 5;        // fresh loads per level
+  int level = -1;       // one build index only, or every level
+  bool bot = true;      // the autoplay bot plays; else the fixed joystick pattern
+};
+
+// The joystick pattern: swing one way, lower, wait, raise, swing back, then a diagonal
+// drive both ways (what a forklift needs), over and over. Axes and seconds held.
+struct Stroke {
+  float x, y;
+  double seconds;
+};
+constexpr Stroke kPattern[] = {{1, 0, 2.2},  {0, -1, 0.4}, {0, 0, 2.0},       {0, 1, 0.4},
+                               {-1, 0, 2.5}, {0, 0, 0.5},  {0.7f, 0.7f, 1.0}, {-0.7f, -0.7f, 1.0}};
+constexpr double kPatternSeconds = 10.0;  // the strokes' sum
+
+// The player's stand-in without the bot (--pattern): presses the play button 2.5 s into the level
+// (after the HUD's loading bar; the button may still be hidden by the first level's camera trailer,
+// as a tap on the screen would go through) and again whenever it shows later (a retry), and holds
+// the joystick at the pattern's stroke for the game time since play began.
+class Driver {
+ public:
+  // Call before each frame, outside the timed part: it stands for the player's finger.
+  void BeginFrame(mp::World& world) {
+    Find(world);
+    mp::GameObject* play = play_.get();
+    bool due = startedAt_ < 0 ? world.time.time >= kFirstClick : play && play->activeInHierarchy();
+    if (play && due && world.time.time >= nextClick_) {
+      mp::UiEvents(world).Click(*play);
+      nextClick_ = world.time.time + 0.5;
+      if (startedAt_ < 0) startedAt_ = world.time.time;
+    }
+    if (startedAt_ < 0) return;
+    double t = std::fmod(world.time.time - startedAt_, kPatternSeconds);
+    for (const Stroke& s : kPattern) {
+      if (t < s.seconds) {
+        for (auto& j : sticks_)
+          if (j) j->SetAxes(s.x, s.y);
+        break;
+      }
+      t -= s.seconds;
+    }
+  }
+
+ private:
+  static constexpr double kFirstClick = 2.5;
+  // The button and the sticks, looked up again once they are gone (a scene load).
+  void Find(mp::World& world) {
+    bool gone = !play_ || sticks_.empty() || !sticks_.front();
+    if (!gone || world.time.time < nextSearch_) return;
+    nextSearch_ = world.time.time + 0.25;
+    play_ = world.FindPath("Canvas/OutGameUI/PlayHolder/PlayButton");
+    if (!play_) play_ = world.Find("PlayButton");
+    sticks_.clear();
+    for (mp::Joystick* j : world.FindObjectsOfType<mp::Joystick>(true)) sticks_.push_back(j);
+  }
+  mp::Ref<mp::GameObject> play_;
+  std::vector<mp::Ref<mp::Joystick>> sticks_;
+  double nextSearch_ = 0;
+  double nextClick_ = 0;
+  double startedAt_ = -1;
+};
+
+// Brackets the physics step inside a frame: the behaviour runs last of the behaviours' physics
+// hooks (created after the scene), the system runs after every system's step (added last).
+struct StepClock {
+  double start = 0;           // CpuMs()
+  std::vector<double> steps;  // CPU ms, this frame's steps
+};
+
+class StepStart : public mp::Behaviour {
+ public:
+  StepClock* clock = nullptr;
+  void OnFixedUpdate() override { clock->start = CpuMs(); }
+};
+
+class StepEnd : public mp::System {
+ public:
+  explicit StepEnd(StepClock& clock) : clock_(clock) {}
+  void OnPhysicsStep(float) override { clock_.steps.push_back(CpuMs() - clock_.start); }
+
+ private:
+  StepClock& clock_;
+};
+
+// A fresh engine bound to the assets folder, its log kept quiet.
+std::unique_ptr<mp::Engine> NewEngine(const std::string& assets) {
+  auto engine = std::make_unique<mp::Engine>(mp::EngineOptions{assets, ":memory:", 12345});
+  engine->world().log.keep = 1000;
+  mp::Assets().SetRoot(assets);
+  if (!mp::InstallSceneBuilder(engine->world())) return nullptr;
+  return engine;
+}
+
+bool ErrorLine(const std::string& line) {
+  return line.find("error") != std::string::npos || line.find("cannot") != std::string::npos;
+}
+
+struct LevelFigures {
+  std::string name;
+  bool loaded = false;
+  std::vector<double> loads;      // wall ms, scene load to the end of the first frame, cold
+  std::vector<double> warmLoads;  // the same, warm
+  double parseMs = 0;             // bare JSON parse of the scene file, median
+  std::vector<double> frames, wall, steps;  // CPU ms per frame, wall ms per frame, CPU ms per step
+  size_t objects = 0;
+  int errors = 0;
+  std::string play;  // what the play did, from the game manager: gas and points
+};
+
+double ParseMs(const std::string& path, int reps) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> t;
+  for (int i = 0; i < reps; ++i) {
+    auto t0 = Clock::now();
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    t.push_back(Ms(Clock::now() - t0));
+    if (doc.is_discarded()) return 0;
+  }
+  return Percentile(t, 0.5);
+}
+
+// Wall ms of one load and its first frame; -1 when the scene is refused.
+double TimedLoad(mp::World& world, int index) {
+  auto t0 = Clock::now();
+  bool ok = world.LoadSceneNow(index);
+  if (ok) world.Frame(1.0f / 60);
+  return ok ? Ms(Clock::now() - t0) : -1;
+}
+
+// Cold: a fresh engine and asset library each time (the first level after start-up). Warm:
+// the level loaded again over itself in one engine, its templates and assets already read
+// (a retry or the next level), the old scene's unloading included.
+void MeasureLoads(const Options& o, int index, LevelFigures& f) {
+  for (int r = 0; r < o.loads; ++r) {
+    auto engine = NewEngine(o.assets);
+    if (!engine) return;
+    double ms = TimedLoad(engine->world(), index);
+    if (ms < 0) return;
+    f.loads.push_back(ms);
+  }
+  auto engine = NewEngine(o.assets);
+  if (!engine || TimedLoad(engine->world(), index) < 0) return;
+  for (int r = 0; r < o.loads; ++r) f.warmLoads.push_back(TimedLoad(engine->world(), index));
+  f.loaded = true;
+}
+
+void MeasurePlay(const Options& o, int index, LevelFigures& f) {
+  auto engine = NewEngine(o.assets);
+  if (!engine) return;
+  mp::World& world = engine->world();
+  StepClock clock;
+  world.AddSystem(std::make_unique<StepEnd>(clock));
+  const bool echo = std::getenv("MAGPILE_BENCH_LOG") != nullptr;  // the play's log on stderr
+  world.log.sink = [&](const std::string& line) {
+    f.errors += ErrorLine(line);
+    if (echo) std::fprintf(stderr, "%.2f %s\n", double(world.time.time), line.c_str());
+  };
+  if (!world.LoadSceneNow(index)) return;
+  // The clock's object goes with the scene, which tells a frame that ended in a load. Its
+  // behaviour is made again whenever objects came or went, so that it stays the last one made
+  // and no behaviour's physics hook is counted as physics.
+  mp::Ref<mp::GameObject> holder;
+  mp::Ref<StepStart> start;
+  size_t objectsSeen = 0;
+  auto keepStart = [&] {
+    if (!holder) holder = &world.CreateObject("BenchStepClock");
+    if (start && world.objectCount() == objectsSeen) return;
+    if (start) world.Destroy(*start);
+    start = &holder->AddComponent<StepStart>();
+    start->clock = &clock;
+    objectsSeen = world.objectCount();
+  };
+  // The player: the autoplay bot through the input-script path, as `magpile run --autoplay`
+  // drives it, or the pattern. Either runs before the timed part of the frame.
+  Driver pattern;
+  mp::app::InputPlayer player({});
+  std::optional<mp::app::AutoplaySession> bot;
+  if (o.bot) bot.emplace();
+  const float dt = 1.0f / 60;
+  double measuredUntil = -1;
+  // Warm up until play is pressed (at most 10 s of game time), then measure until the time is
+  // up or the level ends in a scene load (a win or a retry).
+  const int maxFrames = int((10 + o.seconds) / dt) + 1;
+  for (int frame = 0; frame < maxFrames && (measuredUntil < 0 || world.time.time < measuredUntil);
+       ++frame) {
+    keepStart();
+    clock.steps.clear();
+    world.input.BeginFrame();
+    if (bot)
+      bot->BeforeFrame(world, player, frame);
+    else
+      pattern.BeginFrame(world);
+    player.BeginFrame(world, frame);
+    double c0 = CpuMs();
+    auto t0 = Clock::now();
+    mp::UiEvents(world).ProcessInput(world.input);
+    world.Frame(dt);
+    double ms = Ms(Clock::now() - t0);
+    double cpu = CpuMs() - c0;
+    if (echo && ms > 1)  // over the goal: say whether the frame worked or waited for the core
+      std::fprintf(stderr, "%.2f frame %d over 1 ms: wall %.3f ms, CPU %.3f ms, %zu steps\n",
+                   double(world.time.time), frame, ms, cpu, clock.steps.size());
+    if (bot)
+      if (auto attempt = bot->AfterFrame(world)) f.play = " " + mp::app::DescribeAttempt(*attempt);
+    if (!holder) break;  // this frame ended in a scene load
+    auto* hud = mp::scrCanvasManager::manager.get();
+    bool playing = hud && hud->isPlayButtonPressed;
+    if (measuredUntil < 0 && (playing || world.time.time > 10))
+      measuredUntil = world.time.time + o.seconds;
+    if (measuredUntil < 0) continue;
+    f.frames.push_back(cpu);
+    f.wall.push_back(ms);
+    f.steps.insert(f.steps.end(), clock.steps.begin(), clock.steps.end());
+  }
+  f.objects = world.objectCount();
+  if (!f.play.empty() || !holder) return;  // the attempt said how it ended
+  std::string error;
+  for (const char* probe : {"scrGameManager.currentGas", "scrGameManager.currentPoint",
+                            "scrGameManager.pointRequiredForLevel"})
+    if (auto v = mp::ReadProbe(world, probe, error)) f.play += std::string(" ") + probe + "=" + *v;
+}
+
+void Row(const std::string& what, const std::string& measured, const std::string& baseline,
+         const std::string& goal) {
+  std::printf("row|%s|%s|%s|%s\n", what.c_str(), measured.c_str(), baseline.c_str(), goal.c_str());
+}
+
+std::string Fmt(const char* format, double a, double b = 0) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, format, a, b);
+  return buf;
+}
+
+bool ReadOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (!std::strcmp(argv[i], "--assets") && (v = value()))
+      o.assets = v;
+    else if (!std::strcmp(argv[i], "--seconds") && (v = value()))
+      o.seconds = std::atof(v);
+    else if (!std::strcmp(argv[i], "--level") && (v = value()))
+      o.level = std::atoi(v);
+    else if (!std::strcmp(argv[i], "--pattern"))
+      o.bot = false;
+    else if (!std::strcmp(argv[i], "--loads") && (v = value()))
+      o.loads = std::max(1, std::atoi(v));
+    else
+      return false;
+  }
+  if (!(o.seconds > 0)) o.seconds = 60;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ReadOptions(argc, argv, o)) {
+    std::fprintf(
+        stderr,
+        "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]\n");
+    return 2;
+  }
+  if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
+  mp::game::RegisterGameTypes();
+  mp::app::RegisterDemoTypes();
+
+  std::vector<mp::SceneInfo> scenes;
+  {
+    auto engine = NewEngine(o.assets);
+    if (!engine) {
+      std::fprintf(stderr, "bench_levels: %s/build.json was refused\n", o.assets.c_str());
+      return 1;
+    }
+    scenes = engine->world().buildList();
+  }
+  std::printf("levels of %s: %zu scenes, %d fresh loads each, %.1f s of play each by %s\n",
+              o.assets.c_str(), scenes.size(), o.loads, o.seconds,
+              o.bot ? "the autoplay bot" : "the joystick pattern");
+  int code = 0;
+  for (int i = 0; i < int(scenes.size()); ++i) {
+    if (o.level >= 0 && i != o.level) continue;
+    LevelFigures f;
+    f.name = scenes[size_t(i)].name;
+    MeasureLoads(o, i, f);
+    if (!f.loaded) {
+      std::printf("%s: the scene was refused; skipped\n", f.name.c_str());
+      code = 1;
+      continue;
+    }
+    f.parseMs = ParseMs(o.assets + "/" + scenes[size_t(i)].path, 20);
+    MeasurePlay(o, i, f);
+    double loadMed = Percentile(f.loads, 0.5), loadMax = Percentile(f.loads, 1);
+    double warmMed = Percentile(f.warmLoads, 0.5);
+    double med = Percentile(f.frames, 0.5), p99 = Percentile(f.frames, 0.99);
+    double wallMed = Percentile(f.wall, 0.5), wallP99 = Percentile(f.wall, 0.99);
+    double stepMed = Percentile(f.steps, 0.5), stepP99 = Percentile(f.steps, 0.99);
+    std::printf(
+        "%s: cold load median %.2f ms (max %.2f), warm %.2f ms, JSON parse %.3f ms; %zu frames: "
+        "CPU median %.3f "
+        "ms, p99 %.3f ms, wall median %.3f ms, p99 %.3f ms; %zu physics steps: CPU median %.3f "
+        "ms, p99 %.3f ms; %zu objects at the end, %d error lines;%s\n",
+        f.name.c_str(), loadMed, loadMax, warmMed, f.parseMs, f.frames.size(), med, p99, wallMed,
+        wallP99, f.steps.size(), stepMed, stepP99, f.objects, f.errors, f.play.c_str());
+    Row("headless frame, " + f.name + Fmt(", %.0f s of play", double(f.frames.size()) / 60),
+        Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99),
+        Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
+        std::string("< 1 ms median: ") + (med < 1 ? "met" : "MISSED"));
+    Row("level load, " + f.name,
+        Fmt("cold median %.1f ms (max %.1f)", loadMed, loadMax) + Fmt(", warm %.1f ms", warmMed),
+        Fmt("bare JSON parse of the file %.2f ms", f.parseMs),
+        std::string("< 50 ms: ") + (loadMed < 50 ? "met" : "MISSED"));
+  }
+  return code;
+}
