@@ -396,6 +396,7 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   stats_.culled = s.culled;
   stats_.shadowInstances = s.shadowInstances;
   stats_.sceneDrawCalls = s.drawCalls;
+  stats_.shadowMapRedrawn = s.shadowMapRedrawn;
   stats_.interfaceDrawCalls = quads_->drawCalls();
   // Forget the layouts of labels that were not drawn for a while.
   if (frame_ % 120 == 0)

@@ -40,6 +40,7 @@ struct RenderStats {
   int sceneDrawCalls = 0;
   int interfaceDrawCalls = 0;
   int glyphs = 0;
+  bool shadowMapRedrawn = false;  // see SceneStats
 };
 
 class Renderer {

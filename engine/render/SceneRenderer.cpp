@@ -554,6 +554,7 @@ bool SceneRenderer::DrawShadows(const SceneFrame& frame, ShadowMap& map) {
     AppendRecord(upload_, frame.meshes[i]);
   }
   stats_.shadowInstances = int(casters.size());
+  stats_.shadowMapRedrawn = true;
   Upload();
 
   glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);

@@ -57,6 +57,7 @@ struct SceneStats {
   int culled = 0;           // outside the view
   int shadowInstances = 0;  // drawn into the shadow map
   int drawCalls = 0;
+  bool shadowMapRedrawn = false;  // false: no shadows, or the map of an earlier frame still fits
 };
 
 class SceneRenderer {
