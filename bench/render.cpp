@@ -36,6 +36,15 @@
 #include "engine/ui/ui.h"
 #include "game/Register.h"
 
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the measured scene frames are
+// instrumented: their instruction count is a cost figure that a busy machine does not blur.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #ifndef MAGPILE_ASSETS_DIR
 #define MAGPILE_ASSETS_DIR ""
 #endif
@@ -173,7 +182,7 @@ struct Timing {
 // Times `frames` frames of `draw` + finish + swap one by one, after a warm-up; `between`
 // runs untimed before each frame (the world's step).
 Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()>& draw,
-            const std::function<void()>& between = {}) {
+            const std::function<void()>& between = {}, bool instrument = true) {
   auto frame = [&] {
     draw();
     window.Finish();
@@ -185,6 +194,7 @@ Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()
   }
   std::vector<double> ms;
   double cpu = 0;
+  if (instrument) CALLGRIND_START_INSTRUMENTATION;
   for (int i = 0; i < frames; ++i) {
     if (between) between();
     double c0 = CpuSeconds();
@@ -194,6 +204,7 @@ Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     cpu += CpuSeconds() - c0;
   }
+  if (instrument) CALLGRIND_STOP_INSTRUMENTATION;
   std::sort(ms.begin(), ms.end());
   Timing t;
   t.median = ms[ms.size() / 2];
@@ -218,7 +229,8 @@ struct Args {
   std::string assets = MAGPILE_ASSETS_DIR;
   std::vector<std::string> levels;
   int frames = 300;
-  std::string shot;  // writes the last measured frame of the first scene
+  std::string shot;   // writes the last measured frame of the first scene
+  std::string scene;  // one of the built-in scenes only
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -230,13 +242,15 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     else if (arg == "--level" && hasValue)
       a.levels.push_back(argv[++i]);
     else if (arg == "--frames" && hasValue)
-      a.frames = std::max(10, std::atoi(argv[++i]));
+      a.frames = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--shot" && hasValue)
       a.shot = argv[++i];
+    else if (arg == "--scene" && hasValue)
+      a.scene = argv[++i];
     else {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
-                   "[--shot OUT.png]\n");
+                   "[--shot OUT.png] [--scene junk150|junk150-moving]\n");
       return false;
     }
   }
@@ -308,7 +322,8 @@ int main(int argc, char** argv) {
   else
     std::printf("GL renderer: %s, on every core\n", window->renderer().c_str());
 
-  const Timing empty = Time(*window, args.frames, [] { mp::render::ClearFrame(0.2f, 0.3f, 0.4f); });
+  const Timing empty = Time(
+      *window, args.frames, [] { mp::render::ClearFrame(0.2f, 0.3f, 0.4f); }, {}, false);
   auto draw = [&] { renderer->Render(world, kW, kH); };
   bool shotDone = args.shot.empty();
   auto shoot = [&] {
@@ -323,13 +338,18 @@ int main(int argc, char** argv) {
   if (args.levels.empty()) {
     BuildScene(world);
     world.Frame(1.0f / 60);
-    Timing still = Time(*window, args.frames, draw);
-    PrintLine("junk150", still, empty, renderer->stats());
-    shoot();
-    int frame = 0;
-    auto move = MoveLoad(world);
-    Timing moving = Time(*window, args.frames, draw, [&] { move(frame++); });
-    PrintLine("junk150-moving", moving, empty, renderer->stats());
+    if (args.scene.empty() || args.scene == "junk150") {
+      Timing still = Time(*window, args.frames, draw);
+      PrintLine("junk150", still, empty, renderer->stats());
+      shoot();
+    }
+    if (args.scene.empty() || args.scene == "junk150-moving") {
+      int frame = 0;
+      auto move = MoveLoad(world);
+      Timing moving = Time(*window, args.frames, draw, [&] { move(frame++); });
+      PrintLine("junk150-moving", moving, empty, renderer->stats());
+      shoot();
+    }
     return 0;
   }
 

@@ -76,7 +76,10 @@ class SceneRenderer {
   // before while drawing its own, so shadows trail by one frame. Off: every frame draws
   // and reads its own map (screenshots, tests).
   bool pipelinedShadows = false;
-  float meshRadius(MeshShape s) const { return meshes_[int(s)].radius; }
+  float meshRadius(MeshShape s) const { return meshes_[0][int(s)].radius; }
+  // Bounding-sphere radii on screen, in pixels, under which an instance is drawn with the
+  // Medium and the Coarse mesh.
+  static constexpr float kMediumBelowPixels = 48, kCoarseBelowPixels = 16;
 
  private:
   struct GpuMesh {
@@ -86,28 +89,38 @@ class SceneRenderer {
   };
   struct Batch {
     MeshShape shape;
+    MeshDetail detail;
     unsigned texture;  // 0: untextured
     int first, count;  // instance range in the upload
   };
   struct Gpu;  // per-instance attribute record
 
   struct ShadowMap {
-    unsigned fbo = 0, texture = 0, depth = 0;
-    glm::mat4 matrix{1};  // world to map coordinates (0..1) and depth
+    unsigned fbo = 0, texture = 0;  // texture: depth, 32-bit float
+    glm::mat4 matrix{1};            // world to map coordinates (0..1) and depth
+    std::vector<float> content;     // what was drawn: light matrix, then shape + model each
   };
-  // False when nothing casts into the view (the map is not drawn).
-  bool DrawShadows(const SceneFrame& frame, ShadowMap& map);
+  // What goes into this frame's shadow map: the light's view and projection and the
+  // casters, with `content` to compare against a map drawn earlier. False when nothing
+  // casts into the view.
+  struct ShadowPlan {
+    glm::mat4 lightViewProj{1};
+    std::vector<int> casters;  // into frame.meshes, by shape
+    std::vector<float> content;
+  };
+  bool PlanShadows(const SceneFrame& frame, ShadowPlan& plan) const;
+  void DrawShadows(const SceneFrame& frame, const ShadowPlan& plan, ShadowMap& map);
   // `lit`: the main pass (programs and textures by batch); else the shadow pass.
   void DrawBatches(const std::vector<Batch>& batches, bool lit);
   void DrawBillboards(const SceneFrame& frame);
   void BuildBatches(const SceneFrame& frame, const std::vector<int>& picked,
-                    std::vector<Batch>& out);
+                    const std::vector<MeshDetail>& details, std::vector<Batch>& out);
   void Upload();
 
   void UploadMesh(const MeshData& data, GpuMesh& out);
 
-  std::array<GpuMesh, kMeshShapeCount> meshes_{};
-  std::array<GpuMesh, kMeshShapeCount> shadowMeshes_{};  // coarse: shadows need no detail
+  // By detail, then shape; the shadow map draws the Coarse ones.
+  std::array<std::array<GpuMesh, kMeshShapeCount>, kMeshDetailCount> meshes_{};
   struct LitProgram {
     unsigned program = 0;
     int viewProj = -1, shadowMatrix = -1, toLight = -1, lightColor = -1, ambient = -1,
@@ -117,9 +130,11 @@ class SceneRenderer {
   };
   LitProgram plain_, textured_;  // untextured materials skip the texture fetch
   unsigned shadowProgram_ = 0, billboardProgram_ = 0;
+  int shadowViewProj_ = -1;
   unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
   std::array<ShadowMap, 2> shadowMaps_{};
   int lastShadow_ = -1;  // the map drawn last frame, or -1
+  ShadowPlan plan_;      // kept to reuse its storage
   int shadowSize_ = 0;
   std::vector<float> upload_;  // instance records of this frame, main pass then shadow pass
   size_t uploadCapacity_ = 0;
