@@ -219,9 +219,10 @@ void PrintLine(const std::string& name, const Timing& t, const Timing& empty,
               name.c_str(), kW, kH, t.median, t.p99, empty.median);
   std::printf(
       "  %.2f ms CPU per frame; %d meshes drawn, %d culled, %d in the shadow map, shadow map "
-      "%s; %d scene + %d interface draws\n",
+      "%s (%d casters drawn); %d scene + %d interface draws\n",
       t.cpu, st.meshInstances, st.culled, st.shadowInstances,
-      st.shadowMapRedrawn ? "redrawn" : "kept", st.sceneDrawCalls, st.interfaceDrawCalls);
+      st.shadowMapRedrawn ? "redrawn" : "kept", st.shadowCastersDrawn, st.sceneDrawCalls,
+      st.interfaceDrawCalls);
   std::fflush(stdout);
 }
 

@@ -203,6 +203,7 @@ void Renderer::GatherScene(World& world, vec2 screen, SceneFrame& frame) {
           m.shape = ShapeOf(mr->mesh);
           m.model = g.transform().localToWorld();
           m.color = mr->material.color;
+          m.id = mr->handle().Key();
           if (!mr->material.texture.empty()) {
             // A missing texture draws as plain colour (the cache logged it once).
             unsigned id = textures_->Get(mr->material.texture).id;
@@ -397,6 +398,7 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   stats_.shadowInstances = s.shadowInstances;
   stats_.sceneDrawCalls = s.drawCalls;
   stats_.shadowMapRedrawn = s.shadowMapRedrawn;
+  stats_.shadowCastersDrawn = s.shadowCastersDrawn;
   stats_.interfaceDrawCalls = quads_->drawCalls();
   // Forget the layouts of labels that were not drawn for a while.
   if (frame_ % 120 == 0)

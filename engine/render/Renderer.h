@@ -41,6 +41,7 @@ struct RenderStats {
   int interfaceDrawCalls = 0;
   int glyphs = 0;
   bool shadowMapRedrawn = false;  // see SceneStats
+  int shadowCastersDrawn = 0;
 };
 
 class Renderer {

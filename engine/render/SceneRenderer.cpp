@@ -414,14 +414,14 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   ShadowPlan& plan = plan_;
   if (shadows && PlanShadows(frame, plan)) {
     stats_.shadowInstances = int(plan.casters.size());
-    int fresh = -1;
+    int fresh = -1;  // the settled map too, when nothing moves
     for (int m = 0; m < int(shadowMaps_.size()); ++m)
       if (shadowMaps_[m].content == plan.content) fresh = m;
     if (fresh >= 0) {
       read = lastShadow_ = fresh;
       Upload();
     } else {
-      int write = pipelinedShadows && lastShadow_ >= 0 ? 1 - lastShadow_ : 0;
+      int write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
       read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
       DrawShadows(frame, plan, shadowMaps_[write]);
       lastShadow_ = write;
@@ -504,7 +504,7 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool lit) {
   }
 }
 
-bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) const {
+bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) {
   const LightSetup& light = frame.light;
   vec3 dir = glm::normalize(light.direction);
   vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
@@ -527,9 +527,8 @@ bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) const
         hi = glm::max(hi, l);
       }
     }
-  // Narrowed across the light to where something casts (nothing else can be shadowed),
-  // along it to everything that casts or receives.
-  vec3 clo(1e30f), chi(-1e30f), rlo(1e30f), rhi(-1e30f);
+  // Narrowed to where there is something to cast or receive.
+  vec3 clo(1e30f), chi(-1e30f);
   plan.casters.clear();
   std::vector<std::pair<vec3, float>> spheres(frame.meshes.size());
   for (size_t i = 0; i < frame.meshes.size(); ++i) {
@@ -537,18 +536,15 @@ bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) const
     vec3 c = vec3(lightView * m.model[3]);
     float r = meshRadius(m.shape) * MaxScale(m.model);
     spheres[i] = {c, r};
-    rlo = glm::min(rlo, c - r);
-    rhi = glm::max(rhi, c + r);
-    // The ground receives shadows; a flat plane casting onto itself only costs fill.
-    if (!m.castShadows || m.shape == MeshShape::Plane) continue;
     clo = glm::min(clo, c - r);
     chi = glm::max(chi, c + r);
   }
-  lo = vec3(std::max(lo.x, clo.x), std::max(lo.y, clo.y), rlo.z);
-  hi = vec3(std::min(hi.x, chi.x), std::min(hi.y, chi.y), rhi.z);
+  lo = vec3(std::max(lo.x, clo.x), std::max(lo.y, clo.y), clo.z);
+  hi = vec3(std::min(hi.x, chi.x), std::min(hi.y, chi.y), chi.z);
   if (lo.x >= hi.x || lo.y >= hi.y) return false;
-  // Whole texels, so the map does not crawl as the camera moves, and one spare texel on
-  // each side, so that the clamped edge holds no caster to smear outside the map.
+  FitShadows(lightView, lo, hi);
+  // Whole texels, and one spare texel on each side, so that the clamped edge holds no
+  // caster to smear outside the map.
   float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(shadowSize_ - 2);
   lo = vec3(glm::floor(vec2(lo) / texel - 1.0f) * texel, lo.z);
   hi = vec3(glm::ceil(vec2(hi) / texel + 1.0f) * texel, hi.z);
@@ -564,21 +560,64 @@ bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) const
   std::stable_sort(plan.casters.begin(), plan.casters.end(), [&](int a, int b) {
     return int(frame.meshes[a].shape) < int(frame.meshes[b].shape);
   });
-  plan.content.clear();
-  const float* lvp = glm::value_ptr(plan.lightViewProj);
-  plan.content.insert(plan.content.end(), lvp, lvp + 16);
-  for (int i : plan.casters) {
-    const MeshInstance& m = frame.meshes[i];
-    plan.content.push_back(float(m.shape));
-    const float* model = glm::value_ptr(m.model);
-    plan.content.insert(plan.content.end(), model, model + 16);
-  }
+  if (plan.casters.empty()) return false;
+  TrackCasters(frame, plan);
+  auto describe = [&](const std::vector<int>& casters, std::vector<float>& out) {
+    out.clear();
+    const float* lvp = glm::value_ptr(plan.lightViewProj);
+    out.insert(out.end(), lvp, lvp + 16);
+    for (int i : casters) {
+      const MeshInstance& m = frame.meshes[i];
+      out.push_back(float(m.shape));
+      const float* model = glm::value_ptr(m.model);
+      out.insert(out.end(), model, model + 16);
+    }
+  };
+  describe(plan.casters, plan.content);
+  describe(plan.settled, plan.settledContent);
   return true;
 }
 
-void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan, ShadowMap& map) {
-  std::vector<Batch> batches;
+void SceneRenderer::FitShadows(const glm::mat4& lightView, vec3& lo, vec3& hi) {
+  auto area = [](vec3 a, vec3 b) { return (b.x - a.x) * (b.y - a.y); };
+  bool holds = haveFit_ && fitView_ == lightView && glm::all(glm::lessThanEqual(fitLo_, lo)) &&
+               glm::all(glm::lessThanEqual(hi, fitHi_));
+  if (!holds || area(fitLo_, fitHi_) > 1.5f * area(lo, hi)) {
+    // A little room around what is wanted now, for casters that move about.
+    vec3 room = 0.05f * (hi - lo) + vec3(0.1f);
+    fitLo_ = lo - room;
+    fitHi_ = hi + room;
+    fitView_ = lightView;
+    haveFit_ = true;
+  }
+  lo = fitLo_;
+  hi = fitHi_;
+}
+
+void SceneRenderer::TrackCasters(const SceneFrame& frame, ShadowPlan& plan) {
+  ++plans_;
+  plan.settled.clear();
+  plan.moving.clear();
   for (int i : plan.casters) {
+    const MeshInstance& m = frame.meshes[i];
+    bool settled = false;
+    if (m.id != 0) {
+      Track& t = tracks_[m.id];
+      t.stillFrames = t.seen == plans_ - 1 && t.model == m.model ? t.stillFrames + 1 : 0;
+      t.model = m.model;
+      t.seen = plans_;
+      settled = t.stillFrames >= kSettleFrames;
+    }
+    (settled ? plan.settled : plan.moving).push_back(i);
+  }
+  if (plans_ % 120 == 0)
+    std::erase_if(tracks_, [&](const auto& kv) { return kv.second.seen < plans_ - 1; });
+}
+
+std::vector<SceneRenderer::Batch> SceneRenderer::AppendCasters(const SceneFrame& frame,
+                                                               const std::vector<int>& casters) {
+  std::vector<Batch> batches;
+  for (int i : casters) {
     MeshShape s = frame.meshes[i].shape;
     if (!batches.empty() && batches.back().shape == s)
       ++batches.back().count;
@@ -586,13 +625,45 @@ void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan,
       batches.push_back({s, MeshDetail::Coarse, 0, int(upload_.size() / kRecordFloats), 1});
     AppendRecord(upload_, frame.meshes[i]);
   }
+  stats_.shadowCastersDrawn += int(casters.size());
+  return batches;
+}
+
+void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan, ShadowMap& map) {
+  ShadowMap& settledMap = shadowMaps_[kSettledMap];
+  const bool fromSettled = !plan.settled.empty();
+  const bool redrawSettled = fromSettled && settledMap.content != plan.settledContent;
+  std::vector<Batch> settled;
+  if (redrawSettled) settled = AppendCasters(frame, plan.settled);
+  std::vector<Batch> rest = AppendCasters(frame, fromSettled ? plan.moving : plan.casters);
   stats_.shadowMapRedrawn = true;
   Upload();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  const glm::mat4 bias =
+      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
   glViewport(0, 0, shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);  // the far plane: nothing casts there
+  if (redrawSettled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, settledMap.fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);  // the far plane: nothing casts there
+    DrawCasters(settled, plan.lightViewProj);
+    settledMap.matrix = bias * plan.lightViewProj;
+    settledMap.content = plan.settledContent;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  if (fromSettled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, settledMap.fbo);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  DrawCasters(rest, plan.lightViewProj);
+  map.matrix = bias * plan.lightViewProj;
+  map.content = plan.content;
+}
+
+void SceneRenderer::DrawCasters(const std::vector<Batch>& batches, const glm::mat4& lightViewProj) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Only the faces turned away from the light go into the map (the light view is not
@@ -602,14 +673,9 @@ void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan,
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glUseProgram(shadowProgram_);
-  glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(plan.lightViewProj));
+  glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   DrawBatches(batches, false);
   glBindVertexArray(0);
-
-  const glm::mat4 bias =
-      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
-  map.matrix = bias * plan.lightViewProj;
-  map.content = plan.content;
 }
 
 void SceneRenderer::DrawBillboards(const SceneFrame& frame) {

@@ -94,12 +94,18 @@ TEST_F(ShadowMap, KeptWhileNothingMovesAndRedrawnWhenSomethingDoes) {
       // Nothing casts: no map is drawn, none is read.
       {"the caster is hidden", [](ShadowMap& t) { t.box_->gameObject().SetActive(false); }, false,
        kWhite},
-      // The whole of what casts stays in view: the map covers the same ground.
-      {"the camera moves",
+      // The map covers the ground in view with a little room: a small step of the camera
+      // keeps it, a large one does not.
+      {"the camera moves a little",
        [](ShadowMap& t) {
-         t.camera_->SetPosition({0, 7, -7});
+         t.camera_->SetPosition({0, 6.05f, -6});
        },
        false},
+      {"the camera moves far",
+       [](ShadowMap& t) {
+         t.camera_->SetPosition({0, 9, -9});
+       },
+       true},
       {"the floor changes colour",
        [](ShadowMap& t) {
          t.floor_->material.color = {0.5f, 0.5f, 0.5f, 1};
@@ -150,6 +156,33 @@ TEST_F(ShadowMap, TheShadowFollowsItsCaster) {
     box_->SetPosition({0, 2, 0});
     Frame(*r);
     Frame(*r);
+  }
+}
+
+TEST_F(ShadowMap, ASettledCasterStaysAsAnotherMoves) {
+  // A second box to the left keeps still; once both have settled, the right one moves
+  // every frame: the map starts from the settled copy and only the mover is drawn again.
+  AddMesh(MeshKind::Box, {-1.5f, 2, 0}, vec3(1), {0, 0, 1, 1});
+  const vec3 still{-1.5f, 0, -0.3f}, old{0, 0, -0.3f};
+  for (bool pipelined : {false, true}) {
+    SCOPED_TRACE(pipelined ? "pipelined" : "same frame");
+    box_->SetPosition({0, 2, 0});
+    auto r = MakeRenderer(pipelined);
+    for (int i = 0; i < 15; ++i) Frame(*r);
+    ASSERT_TRUE(Near(Frame(*r, still), kShade));
+    ASSERT_TRUE(Near(Frame(*r, old), kShade));
+    int drawn = 0;
+    for (int i = 1; i <= 6; ++i) {
+      float x = 0.25f * float(i);
+      box_->SetPosition({x, 2, 0});
+      Frame(*r);
+      if (i > 1) drawn += r->stats().shadowCastersDrawn;
+    }
+    EXPECT_EQ(drawn, 5) << "only the moving box, after the settled map was redrawn once";
+    Frame(*r);  // the pipelined map catches up
+    EXPECT_TRUE(Near(Frame(*r, still), kShade)) << "the settled box's shadow";
+    EXPECT_TRUE(Near(Frame(*r, old), kWhite)) << "where the moving box was";
+    EXPECT_TRUE(Near(Frame(*r, {1.5f, 0, -0.3f}), kShade)) << "where it is now";
   }
 }
 
