@@ -7,7 +7,8 @@
 // floor with a fence, a crane, a shredder and a HUD; once still ("junk150") and once with
 // the crane and a load of junk moving every frame ("junk150-moving"), so the shadow map is
 // redrawn each frame. `--level N` (a build index) or `--level levels/x.json` (a path in the
-// assets folder) draws that level instead, the world stepping between frames; repeatable.
+// assets folder) draws that level instead, after it has run for --settle seconds (3), the
+// world stepping between frames; repeatable.
 // Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
 // MAGPILE_BENCH_CORES says another count or "all".
 #include <sched.h>
@@ -232,6 +233,7 @@ struct Args {
   int frames = 300;
   std::string shot;   // writes the last measured frame of the first scene
   std::string scene;  // one of the built-in scenes only
+  float settle = 3;   // seconds a level runs before it is measured (past the opening camera)
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -248,10 +250,12 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.shot = argv[++i];
     else if (arg == "--scene" && hasValue)
       a.scene = argv[++i];
+    else if (arg == "--settle" && hasValue)
+      a.settle = std::max(0.0f, float(std::atof(argv[++i])));
     else {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
-                   "[--shot OUT.png] [--scene junk150|junk150-moving]\n");
+                   "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS]\n");
       return false;
     }
   }
@@ -363,7 +367,7 @@ int main(int argc, char** argv) {
       code = 1;
       continue;
     }
-    for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60);  // past the first frames' set-up
+    for (int i = 0; i < int(args.settle * 60); ++i) world.Frame(1.0f / 60);
     Timing t = Time(*window, args.frames, draw, [&] { world.Frame(1.0f / 60); });
     PrintLine(world.buildList()[index].name, t, empty, renderer->stats());
     shoot();
