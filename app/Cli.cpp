@@ -42,6 +42,7 @@ int Play(const RunOptions& options, const std::string& size) {
   window.assetsDir = options.assetsDir;
   window.seed = options.seed;
   window.frames = options.frames;
+  window.seconds = options.seconds;
   window.inputScript = options.inputScript;
   window.screenshot = options.screenshot;
   window.probes = options.probes;
@@ -70,6 +71,8 @@ int Main(int argc, char** argv) {
   playCmd->add_option("--size", size, "window size in pixels, WxH")->check(CheckSize);
   playCmd->add_option("--assets", play.assetsDir, "assets folder");
   playCmd->add_option("--frames", play.frames, "quit after this many frames (scripted runs)");
+  playCmd->add_option("--seconds", play.seconds, "quit after this much game time (scripted runs)")
+      ->check(CLI::NonNegativeNumber);
   playCmd->add_option("--input", play.inputScript, "input script (JSON list of events)");
   playCmd->add_option("--screenshot", play.screenshot, "save the last frame as PNG");
   playCmd->add_option("--dump", play.probes, "print PROBE = VALUE after quitting (Type.field)");

@@ -110,7 +110,9 @@ class Host {
 
       renderer_.Render(world_, int(screen.x), int(screen.y), dt);
       if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt);
-      bool last = o_.frames >= 0 && frame + 1 == o_.frames;
+      bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||
+                  (o_.seconds >= 0 && world_.time.time >= o_.seconds);
+      if (last) running_ = false;
       if (last && !o_.screenshot.empty())
         SaveScreenshot(int(screen.x), int(screen.y), o_.screenshot);
       for (const std::string& png : player_.TakeScreenshots())

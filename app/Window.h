@@ -24,6 +24,7 @@ struct WindowOptions {
   // For scripted and unattended runs:
   std::string inputScript;          // events applied as in `run`, frames counted from the first
   int frames = -1;                  // quit after this many frames; -1 runs until the window closes
+  double seconds = -1;              // quit once this much game time has passed; -1: no limit
   std::string screenshot;           // PNG of the last frame drawn, written on the way out
   bool headless = false;            // SDL's offscreen driver: no display needed, nothing shown
   bool overlay = false;             // start with the developer overlay shown

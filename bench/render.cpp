@@ -1,19 +1,33 @@
-// Frame time of a junkyard-like scene (150 junk boxes, cylinders and tyres on a floor with
-// a fence, a crane and a HUD) drawn at 540 x 960 in a headless window, beside an empty frame
-// (clear and swap) of the same window in the same run. It runs on 2 cores (the target:
-// Mesa's software renderer on 2 cores) unless MAGPILE_BENCH_CORES says another count or
-// "all". `bench_render out.png` also writes the frame it measured.
+// Rendered frame time at 540 x 960 in a headless window (SDL's offscreen driver), beside an
+// empty frame (clear and swap) of the same window in the same run. Each frame is timed on
+// its own (draw, finish, swap); the median and the 99th percentile are printed, one line
+// per scene:
+//   render <name> 540x960: median X ms p99 Y ms | empty frame median A ms
+// With no --level, the scene is built here: 150 junk items (boxes, cylinders, tyres) on a
+// floor with a fence, a crane, a shredder and a HUD; once still ("junk150") and once with
+// the crane and a load of junk moving every frame ("junk150-moving"), so the shadow map is
+// redrawn each frame. `--level N` (a build index) or `--level levels/x.json` (a path in the
+// assets folder) draws that level instead, after it has run for --settle seconds (3), the
+// world stepping between frames; repeatable.
+// Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
+// MAGPILE_BENCH_CORES says another count or "all".
 #include <sched.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "app/DemoComponents.h"
 #include "engine/Engine.h"
 #include "engine/core/core.h"
+#include "engine/data/data.h"
 #include "engine/fx/fx.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlWindow.h"
@@ -21,6 +35,16 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/ui.h"
+#include "game/Register.h"
+
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the measured scene frames are
+// instrumented: their instruction count is a cost figure that a busy machine does not blur.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #ifndef MAGPILE_ASSETS_DIR
 #define MAGPILE_ASSETS_DIR ""
@@ -31,6 +55,8 @@ namespace {
 using mp::vec2;
 using mp::vec3;
 using mp::vec4;
+
+constexpr int kW = 540, kH = 960;
 
 mp::MeshRenderer& Mesh(mp::World& w, const char* name, mp::MeshKind kind, vec3 pos, vec3 scale,
                        vec4 color, vec3 euler = vec3(0)) {
@@ -106,6 +132,23 @@ void BuildScene(mp::World& w) {
   stick.AddComponent<mp::Joystick>().SetAxes(0.4f, 0.3f);
 }
 
+// The crane swings and carries a load of 12 junk items around with it, as in play.
+std::function<void(int)> MoveLoad(mp::World& w) {
+  mp::Transform* arm = &w.Find("CraneArm")->transform();
+  std::vector<mp::Transform*> load;
+  for (mp::MeshRenderer* m : w.FindObjectsOfType<mp::MeshRenderer>())
+    if (m->gameObject().name == "Junk" && load.size() < 12) load.push_back(&m->transform());
+  return [arm, load](int frame) {
+    float a = frame * 0.02f;
+    arm->SetEulerAngles({0, a * 57.3f, 0});
+    for (size_t i = 0; i < load.size(); ++i) {
+      float b = a + float(i) * 0.5f;
+      load[i]->SetPosition({-6 + 7 * std::cos(b), 3 + 0.5f * std::sin(3 * b), 4 + 7 * std::sin(b)});
+      load[i]->SetEulerAngles({b * 40, b * 70, 0});
+    }
+  };
+}
+
 // Keeps the process (and the renderer's threads, made later) on `cores` of the allowed CPUs.
 int LimitCores() {
   const char* env = std::getenv("MAGPILE_BENCH_CORES");
@@ -126,61 +169,139 @@ int LimitCores() {
   return picked;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-// Mean seconds per frame of `draw` + finish + swap over `frames`, after a warm-up. Also the
-// best 10-frame stretch, which shows the cost without other processes' interference.
-struct Timing {
-  double mean, best;
-  double cpu;  // processor time of every thread per frame: what 2 free cores must supply
-};
-
 double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
-template <class F>
-Timing Time(mp::render::GlWindow& window, int frames, F&& draw) {
-  for (int i = 0; i < 20; ++i) {
+
+struct Timing {
+  double median = 0, p99 = 0;  // milliseconds of wall time per frame
+  double cpu = 0;              // milliseconds of processor time per frame, every thread
+};
+
+// Times `frames` frames of `draw` + finish + swap one by one, after a warm-up; `between`
+// runs untimed before each frame (the world's step).
+Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()>& draw,
+            const std::function<void()>& between = {}, bool instrument = true) {
+  auto frame = [&] {
     draw();
     window.Finish();
     window.Swap();
+  };
+  for (int i = 0; i < 20; ++i) {
+    if (between) between();
+    frame();
   }
-  Timing t{0, 1e9, 0};
-  double cpu0 = CpuSeconds();
-  for (int done = 0; done < frames; done += 10) {
+  std::vector<double> ms;
+  double cpu = 0;
+  if (instrument) CALLGRIND_START_INSTRUMENTATION;
+  for (int i = 0; i < frames; ++i) {
+    if (between) between();
+    double c0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) {
-      draw();
-      window.Finish();
-      window.Swap();
-    }
-    double s = Seconds(std::chrono::steady_clock::now() - t0) / 10;
-    t.mean += s * 10 / frames;
-    t.best = std::min(t.best, s);
+    frame();
+    ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cpu += CpuSeconds() - c0;
   }
-  t.cpu = (CpuSeconds() - cpu0) / frames;
+  if (instrument) CALLGRIND_STOP_INSTRUMENTATION;
+  std::sort(ms.begin(), ms.end());
+  Timing t;
+  t.median = ms[ms.size() / 2];
+  t.p99 = ms[std::min(ms.size() - 1, size_t(std::ceil(ms.size() * 0.99)) - 1)];
+  t.cpu = cpu * 1e3 / frames;
   return t;
 }
 
-void Print(const char* what, Timing t) {
-  std::printf("%-58s %6.2f ms mean (%3.0f fps), %6.2f ms best, %6.2f ms CPU\n", what, t.mean * 1e3,
-              1 / t.mean, t.best * 1e3, t.cpu * 1e3);
+void PrintLine(const std::string& name, const Timing& t, const Timing& empty,
+               const mp::render::RenderStats& st) {
+  std::printf("render %s %dx%d: median %.2f ms p99 %.2f ms | empty frame median %.2f ms\n",
+              name.c_str(), kW, kH, t.median, t.p99, empty.median);
+  std::printf(
+      "  %.2f ms CPU per frame; %d meshes drawn, %d culled, %d in the shadow map, shadow map "
+      "%s (%d casters drawn); %d scene + %d interface draws\n",
+      t.cpu, st.meshInstances, st.culled, st.shadowInstances,
+      st.shadowMapRedrawn ? "redrawn" : "kept", st.shadowCastersDrawn, st.sceneDrawCalls,
+      st.interfaceDrawCalls);
+  std::fflush(stdout);
+}
+
+struct Args {
+  std::string assets = MAGPILE_ASSETS_DIR;
+  std::vector<std::string> levels;
+  int frames = 300;
+  std::string shot;   // writes the last measured frame of the first scene
+  std::string scene;  // one of the built-in scenes only
+  float settle = 3;   // seconds a level runs before it is measured (past the opening camera)
+};
+
+bool ParseArgs(int argc, char** argv, Args& a) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--assets" && hasValue)
+      a.assets = argv[++i];
+    else if (arg == "--level" && hasValue)
+      a.levels.push_back(argv[++i]);
+    else if (arg == "--frames" && hasValue)
+      a.frames = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--shot" && hasValue)
+      a.shot = argv[++i];
+    else if (arg == "--scene" && hasValue)
+      a.scene = argv[++i];
+    else if (arg == "--settle" && hasValue)
+      a.settle = std::max(0.0f, float(std::atof(argv[++i])));
+    else {
+      std::fprintf(stderr,
+                   "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
+                   "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS]\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The build index of `level`: a number, or a scene file in the assets folder (added to the
+// build list when it is not on it). -1 with a message when there is no such level.
+int LevelIndex(mp::World& world, const std::string& assets, const std::string& level) {
+  if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos) {
+    int index = std::atoi(level.c_str());
+    if (index < world.sceneCount()) return index;
+    std::fprintf(stderr, "bench_render: no level %d: the build lists %d scenes\n", index,
+                 world.sceneCount());
+    return -1;
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(assets, ec);
+  fs::path file = fs::path(level).is_absolute() ? fs::path(level) : root / level;
+  fs::path rel = fs::weakly_canonical(file, ec).lexically_relative(root);
+  if (ec || rel.empty() || *rel.begin() == ".." || !fs::is_regular_file(root / rel)) {
+    std::fprintf(stderr, "bench_render: %s is not a scene file in %s\n", level.c_str(),
+                 root.c_str());
+    return -1;
+  }
+  const auto& build = world.buildList();
+  for (int i = 0; i < int(build.size()); ++i)
+    if (build[i].path == rel.generic_string()) return i;
+  auto list = build;
+  list.push_back({rel.stem().string(), rel.generic_string()});
+  world.SetBuildList(list);
+  return world.sceneCount() - 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr int kW = 540, kH = 960, kFrames = 300;
+  Args args;
+  if (!ParseArgs(argc, argv, args)) return 2;
   int cores = LimitCores();
   mp::RegisterEngineTypes();
-  mp::Engine engine(mp::EngineOptions{MAGPILE_ASSETS_DIR, ":memory:", 7});
+  mp::game::RegisterGameTypes();
+  mp::app::RegisterDemoTypes();
+  mp::Engine engine(mp::EngineOptions{args.assets, ":memory:", 7});
   mp::World& world = engine.world();
-  BuildScene(world);
-  world.Frame(1.0f / 60);
 
   std::string error;
   mp::render::WindowSettings ws;
@@ -193,9 +314,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   mp::render::RendererOptions ro;
-  ro.assetsDir = MAGPILE_ASSETS_DIR;
+  ro.assetsDir = args.assets;
   ro.log = [](const std::string& line) { std::printf("log: %s\n", line.c_str()); };
-  ro.pipelinedShadows = true;
+  ro.pipelinedShadows = true;  // as the window draws
   auto renderer = mp::render::Renderer::Create(ro, error);
   if (!renderer) {
     std::printf("renderer: %s\n", error.c_str());
@@ -206,24 +327,50 @@ int main(int argc, char** argv) {
   else
     std::printf("GL renderer: %s, on every core\n", window->renderer().c_str());
 
-  Timing piped = Time(*window, kFrames, [&] { renderer->Render(world, kW, kH); });
-  const mp::render::RenderStats st = renderer->stats();
-  if (argc > 1) {
+  const Timing empty = Time(
+      *window, args.frames, [] { mp::render::ClearFrame(0.2f, 0.3f, 0.4f); }, {}, false);
+  auto draw = [&] { renderer->Render(world, kW, kH); };
+  bool shotDone = args.shot.empty();
+  auto shoot = [&] {
+    if (shotDone) return;
+    shotDone = true;
     renderer->Render(world, kW, kH);
     mp::PixelImage img{kW, kH, mp::render::ReadPixels(kW, kH)};
-    mp::WritePng(img, argv[1]);
-  }
-  ro.pipelinedShadows = false;
-  auto syncRenderer = mp::render::Renderer::Create(ro, error);
-  Timing sync = Time(*window, kFrames, [&] { syncRenderer->Render(world, kW, kH); });
-  Timing empty = Time(*window, kFrames, [] { mp::render::ClearFrame(0.2f, 0.3f, 0.4f); });
+    if (!mp::WritePng(img, args.shot))
+      std::fprintf(stderr, "bench_render: cannot write %s\n", args.shot.c_str());
+  };
 
-  std::printf(
-      "%d meshes: %d drawn, %d culled, %d in the shadow map; %d scene + %d interface draws\n",
-      st.meshInstances + st.culled, st.meshInstances, st.culled, st.shadowInstances,
-      st.sceneDrawCalls, st.interfaceDrawCalls);
-  Print("scene frame (as the window draws: shadows one frame behind)", piped);
-  Print("scene frame, shadows drawn and read in the same frame", sync);
-  Print("empty frame (clear and swap), same window", empty);
-  return 0;
+  if (args.levels.empty()) {
+    BuildScene(world);
+    world.Frame(1.0f / 60);
+    if (args.scene.empty() || args.scene == "junk150") {
+      Timing still = Time(*window, args.frames, draw);
+      PrintLine("junk150", still, empty, renderer->stats());
+      shoot();
+    }
+    if (args.scene.empty() || args.scene == "junk150-moving") {
+      int frame = 0;
+      auto move = MoveLoad(world);
+      Timing moving = Time(*window, args.frames, draw, [&] { move(frame++); });
+      PrintLine("junk150-moving", moving, empty, renderer->stats());
+      shoot();
+    }
+    return 0;
+  }
+
+  mp::Assets().SetRoot(args.assets);
+  if (!mp::InstallSceneBuilder(world)) return 1;
+  int code = 0;
+  for (const std::string& level : args.levels) {
+    int index = LevelIndex(world, args.assets, level);
+    if (index < 0 || !world.LoadSceneNow(index)) {
+      code = 1;
+      continue;
+    }
+    for (int i = 0; i < int(args.settle * 60); ++i) world.Frame(1.0f / 60);
+    Timing t = Time(*window, args.frames, draw, [&] { world.Frame(1.0f / 60); });
+    PrintLine(world.buildList()[index].name, t, empty, renderer->stats());
+    shoot();
+  }
+  return code;
 }

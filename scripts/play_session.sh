@@ -10,7 +10,7 @@ level=${LEVEL:-3}
 store="$(mktemp -d)/settings.db"
 cd "$out"
 xvfb-run -a -s "-screen 0 600x1000x24" "$build/magpile" play --level "$level" --store "$store" \
-  --frames 500 --input "$root/tests/fixtures/window-input/shipped_press_play_drag.json" \
+  --seconds 6 --input "$root/tests/fixtures/window-input/shipped_press_play_drag.json" \
   --dump @Canvas/OutGameUI.active --dump @Canvas/JoystickHolder/Joystick.active
 rm -rf "$(dirname "$store")"
 echo "play session: screenshots in $out/menu.png and $out/play.png"

@@ -17,7 +17,7 @@ struct FontAtlas::FontData {
 
 namespace {
 
-constexpr int kPadding = 6;  // distance-field spread around each glyph, baked pixels
+constexpr int kPadding = FontAtlas::kPadding;
 constexpr int kAtlasSize = 1024;
 
 std::vector<uint32_t> Codepoints() {

@@ -43,6 +43,8 @@ class FontAtlas {
   const std::vector<uint8_t>& pixels() const { return pixels_; }  // top row first
   // The distance-field value on a glyph's outline, 0..1.
   static constexpr float kEdge = 128.0f / 255.0f;
+  // Baked pixels of distance field around each glyph's outline box.
+  static constexpr int kPadding = 6;
 
  private:
   FontAtlas() = default;

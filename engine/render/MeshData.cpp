@@ -6,13 +6,12 @@ namespace mp::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Segments around round shapes: few, as the software renderer pays per triangle.
 // Segments around round shapes and rows over spheres and tubes: few, as the software
-// renderer pays per triangle. The coarse set is for the shadow map.
+// renderer pays per triangle, and fewer still for what is small on screen.
 struct Detail {
   int around, rows;
 };
-constexpr Detail kFine{12, 6}, kCoarse{8, 4};
+constexpr Detail kDetails[kMeshDetailCount] = {{12, 6}, {8, 6}, {8, 4}};
 
 // A grid of (rows + 1) x (cols + 1) vertices from f(u, v) with u, v in [0, 1]; faces
 // wound so that d/du x d/dv is the outside, or the reverse when `flip`.
@@ -111,8 +110,8 @@ void Bounds(MeshData& m) {
 
 }  // namespace
 
-MeshData BuildMesh(MeshShape shape, bool coarse) {
-  const Detail& detail = coarse ? kCoarse : kFine;
+MeshData BuildMesh(MeshShape shape, MeshDetail level) {
+  const Detail& detail = kDetails[int(level)];
   MeshData m;
   switch (shape) {
     case MeshShape::Box:

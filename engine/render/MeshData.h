@@ -30,8 +30,16 @@ struct MeshData {
   float radius = 0;  // of the bounding sphere around the origin
 };
 
-// `coarse`: fewer segments on round shapes, for the shadow map.
-MeshData BuildMesh(MeshShape shape, bool coarse = false);
+// Segments around round shapes: Fine for what is large on screen, Medium for the small,
+// Coarse for the tiny and for the shadow map. Boxes, planes and quads are the same in all.
+enum class MeshDetail { Fine, Medium, Coarse };
+inline constexpr int kMeshDetailCount = 3;
+
+MeshData BuildMesh(MeshShape shape, MeshDetail detail = MeshDetail::Fine);
+// `coarse`: the shadow map's version.
+inline MeshData BuildMesh(MeshShape shape, bool coarse) {
+  return BuildMesh(shape, coarse ? MeshDetail::Coarse : MeshDetail::Fine);
+}
 std::string_view MeshShapeName(MeshShape shape);
 
 }  // namespace mp::render

@@ -203,6 +203,7 @@ void Renderer::GatherScene(World& world, vec2 screen, SceneFrame& frame) {
           m.shape = ShapeOf(mr->mesh);
           m.model = g.transform().localToWorld();
           m.color = mr->material.color;
+          m.id = mr->handle().Key();
           if (!mr->material.texture.empty()) {
             // A missing texture draws as plain colour (the cache logged it once).
             unsigned id = textures_->Get(mr->material.texture).id;
@@ -301,6 +302,22 @@ struct Renderer::Interface {
     r.quads_->Rect(h - d * 0.22f, h + d * 0.22f, vec4(1, 1, 1, 0.7f), r.circleTexture_);
   }
 
+  // A glyph's quad trimmed to its outline and a little of the distance field around it
+  // (1.5 screen pixels, at least one baked one): the rest of the field draws nothing but
+  // costs a blended fetch for every pixel.
+  void DrawGlyph(const PlacedGlyph& g, vec2 origin) {
+    vec2 size = g.max - g.min, uvSize = g.uv1 - g.uv0;
+    float bakedWidth = std::abs(uvSize.x) * float(r.font_->width());
+    if (size.x <= 0 || size.y <= 0 || bakedWidth <= 0) return;
+    float screenPerBaked = size.x / bakedWidth;
+    float keep = std::max(1.0f, 1.5f / screenPerBaked);
+    vec2 trim =
+        glm::min(vec2(std::max(0.0f, FontAtlas::kPadding - keep) * screenPerBaked), size * 0.5f);
+    vec2 uvTrim = uvSize / size * trim;
+    r.quads_->Rect(origin + g.min + trim, origin + g.max - trim, g.color, r.fontTexture_,
+                   g.uv0 + uvTrim, g.uv1 - uvTrim, true);
+  }
+
   void DrawText(const Text& text, const Rect& rect) {
     if (text.text.empty() || !r.EnsureFont()) return;
     float size = text.fontSize * fontScale;
@@ -317,9 +334,7 @@ struct Renderer::Interface {
       c.block = LayoutText(*r.font_, text.Runs(), rect.size, StyleFor(text.alignment, size));
     }
     c.seen = r.frame_;
-    for (const PlacedGlyph& g : c.block.glyphs)
-      r.quads_->Rect(rect.min + g.min, rect.min + g.max, g.color, r.fontTexture_, g.uv0, g.uv1,
-                     true);
+    for (const PlacedGlyph& g : c.block.glyphs) DrawGlyph(g, rect.min);
     r.stats_.glyphs += int(c.block.glyphs.size());
   }
 };
@@ -396,6 +411,8 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   stats_.culled = s.culled;
   stats_.shadowInstances = s.shadowInstances;
   stats_.sceneDrawCalls = s.drawCalls;
+  stats_.shadowMapRedrawn = s.shadowMapRedrawn;
+  stats_.shadowCastersDrawn = s.shadowCastersDrawn;
   stats_.interfaceDrawCalls = quads_->drawCalls();
   // Forget the layouts of labels that were not drawn for a while.
   if (frame_ % 120 == 0)

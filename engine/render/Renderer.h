@@ -26,7 +26,7 @@ struct SceneFrame;
 
 struct RendererOptions {
   std::string assetsDir;          // textures from <assets>/textures, the font from <assets>/fonts
-  int shadowMapSize = 1024;       // texels on a side
+  int shadowMapSize = 768;        // texels on a side
   bool pipelinedShadows = false;  // see SceneRenderer::pipelinedShadows (the window sets it)
   float fontBakeSize = 36;        // pixels per em of the distance-field atlas
   std::string font = "fonts/DejaVuSans.ttf";    // under assetsDir
@@ -40,6 +40,8 @@ struct RenderStats {
   int sceneDrawCalls = 0;
   int interfaceDrawCalls = 0;
   int glyphs = 0;
+  bool shadowMapRedrawn = false;  // see SceneStats
+  int shadowCastersDrawn = 0;
 };
 
 class Renderer {

@@ -68,7 +68,7 @@ uniform sampler2D uTexture;
 #endif
 out vec4 outColor;
 void main() {
-  highp float stored = dot(textureLod(uShadowMap, vShadow.xy, 0.0).rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0));
+  highp float stored = textureLod(uShadowMap, vShadow.xy, 0.0).r;
   float lit = mix(1.0, step(vShadow.z, stored), uShadowStrength);
   vec4 c = vec4(vColor.rgb + vDirect * lit, vColor.a);
 #ifdef TEXTURED
@@ -90,17 +90,12 @@ void main() {
 }
 )";
 
-// The shadow map keeps depth packed in RGB of an ordinary RGBA8 texture: the software
-// renderer samples those on its fast path, where depth textures and shadow samplers cost
-// more than all the rest of the frame's shading together.
+// The shadow map is a 32-bit float depth texture with no colour: the pass writes depth
+// only, and the lit pass reads it with one plain fetch (no comparison sampler, which the
+// software renderer runs far slower).
 const char* kShadowFragment = R"(
 precision highp float;
-out vec4 outDepth;
-void main() {
-  vec3 enc = fract(gl_FragCoord.z * vec3(1.0, 255.0, 65025.0));
-  enc -= enc.yzz * vec3(1.0 / 255.0, 1.0 / 255.0, 0.0);
-  outDepth = vec4(enc, 1.0);
-}
+void main() {}
 )";
 
 const char* kBillboardVertex = R"(
@@ -173,6 +168,12 @@ void SetInstanceAttributes(size_t baseBytes) {
   glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
 }
 
+MeshDetail DetailFor(float screenRadius) {
+  if (screenRadius < SceneRenderer::kCoarseBelowPixels) return MeshDetail::Coarse;
+  if (screenRadius < SceneRenderer::kMediumBelowPixels) return MeshDetail::Medium;
+  return MeshDetail::Fine;
+}
+
 bool IsTransparent(const MeshInstance& m) {
   return m.color.a < 0.999f;
 }
@@ -210,8 +211,8 @@ void SceneRenderer::LitProgram::Set(const glm::mat4& vp, const glm::mat4& shadow
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (auto* set : {&meshes_, &shadowMeshes_})
-    for (GpuMesh& m : *set) {
+  for (auto& set : meshes_)
+    for (GpuMesh& m : set) {
       glDeleteVertexArrays(1, &m.vao);
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ibo);
@@ -225,7 +226,6 @@ SceneRenderer::~SceneRenderer() {
   for (ShadowMap& m : shadowMaps_) {
     glDeleteFramebuffers(1, &m.fbo);
     glDeleteTextures(1, &m.texture);
-    glDeleteRenderbuffers(1, &m.depth);
   }
 }
 
@@ -266,12 +266,12 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
     billboardProgram_ = BuildProgram((kHeader + kBillboardVertex).c_str(),
                                      (kHeader + kBillboardFragment).c_str(), error);
   if (!billboardProgram_) return false;
+  shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uLightViewProj");
 
   glGenBuffers(1, &instanceBuffer_);
-  for (int s = 0; s < kMeshShapeCount; ++s) {
-    UploadMesh(BuildMesh(MeshShape(s)), meshes_[s]);
-    UploadMesh(BuildMesh(MeshShape(s), true), shadowMeshes_[s]);
-  }
+  for (int d = 0; d < kMeshDetailCount; ++d)
+    for (int s = 0; s < kMeshShapeCount; ++s)
+      UploadMesh(BuildMesh(MeshShape(s), MeshDetail(d)), meshes_[d][s]);
 
   // Particles: one quad, instanced by centre, size and colour.
   const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -301,22 +301,21 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
   for (ShadowMap& m : shadowMaps_) {
     glGenTextures(1, &m.texture);
     glBindTexture(GL_TEXTURE_2D, m.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, shadowSize_, shadowSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &m.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.texture, 0);
-    glGenRenderbuffers(1, &m.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
     complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClearDepthf(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, previous);
   if (!complete) {
@@ -348,16 +347,16 @@ void AppendRecord(std::vector<float>& out, const MeshInstance& m) {
 }  // namespace
 
 void SceneRenderer::BuildBatches(const SceneFrame& frame, const std::vector<int>& picked,
-                                 std::vector<Batch>& out) {
+                                 const std::vector<MeshDetail>& details, std::vector<Batch>& out) {
   for (int idx : picked) {
     const MeshInstance& m = frame.meshes[idx];
-    unsigned tex = m.texture ? m.texture : 0;
+    const MeshDetail detail = details[idx];
     int next = int(upload_.size() / kRecordFloats);
-    if (!out.empty() && out.back().shape == m.shape && out.back().texture == tex &&
-        out.back().first + out.back().count == next)
+    if (!out.empty() && out.back().shape == m.shape && out.back().detail == detail &&
+        out.back().texture == m.texture && out.back().first + out.back().count == next)
       ++out.back().count;
     else
-      out.push_back({m.shape, tex, next, 1});
+      out.push_back({m.shape, detail, m.texture, next, 1});
     AppendRecord(upload_, m);
   }
 }
@@ -369,16 +368,23 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   const glm::mat4 viewProj = frame.view.projection * frame.view.view;
   const auto planes = FrustumPlanes(viewProj);
 
-  // Pick what the camera sees; opaque sorted by batch key, transparent far to near.
+  // Pick what the camera sees, and how finely to draw it by its size on screen; opaque
+  // sorted by batch key, transparent far to near.
   std::vector<int> opaque, transparent;
   std::vector<float> distance(frame.meshes.size());
+  std::vector<MeshDetail> details(frame.meshes.size(), MeshDetail::Fine);
+  const float pixelsPerUnit = frame.view.projection[1][1] * 0.5f * float(height);
+  const vec4 clipW(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
   for (int i = 0; i < int(frame.meshes.size()); ++i) {
     const MeshInstance& m = frame.meshes[i];
     vec3 c = vec3(m.model[3]);
-    if (!SphereVisible(planes, c, meshes_[int(m.shape)].radius * MaxScale(m.model))) {
+    float r = meshRadius(m.shape) * MaxScale(m.model);
+    if (!SphereVisible(planes, c, r)) {
       ++stats_.culled;
       continue;
     }
+    float w = glm::dot(clipW, vec4(c, 1));
+    details[i] = DetailFor(w > r ? r * pixelsPerUnit / w : 1e9f);
     distance[i] = glm::distance(c, frame.view.position);
     (IsTransparent(m) ? transparent : opaque).push_back(i);
   }
@@ -386,8 +392,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   // then by program, mesh and texture for batches; inside a batch near to far.
   auto key = [&](int i) {
     const MeshInstance& m = frame.meshes[i];
-    return std::tuple(m.shape == MeshShape::Plane, m.texture != 0, int(m.shape), m.texture,
-                      distance[i]);
+    return std::tuple(m.shape == MeshShape::Plane, m.texture != 0, int(m.shape), int(details[i]),
+                      m.texture, distance[i]);
   };
   std::sort(opaque.begin(), opaque.end(), [&](int a, int b) { return key(a) < key(b); });
   std::stable_sort(transparent.begin(), transparent.end(),
@@ -396,18 +402,30 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
 
   upload_.clear();
   std::vector<Batch> opaqueBatches, transparentBatches;
-  BuildBatches(frame, opaque, opaqueBatches);
-  BuildBatches(frame, transparent, transparentBatches);
+  BuildBatches(frame, opaque, details, opaqueBatches);
+  BuildBatches(frame, transparent, details, transparentBatches);
 
-  // With shadows pipelined, this frame's map is drawn while the one drawn last frame is
-  // read: the software renderer then need not finish the shadow pass before shading.
+  // A map that already holds this frame's casters, seen from this frame's light, is read
+  // again and not redrawn. Otherwise, with shadows pipelined, this frame's map is drawn
+  // while the one drawn last frame is read: the software renderer then need not finish the
+  // shadow pass before shading.
   const bool shadows = frame.light.shadows && frame.light.shadowStrength > 0;
   int read = -1;
-  if (shadows) {
-    int write = pipelinedShadows && lastShadow_ >= 0 ? 1 - lastShadow_ : 0;
-    read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
-    if (!DrawShadows(frame, shadowMaps_[write])) write = read = -1;
-    lastShadow_ = write;
+  ShadowPlan& plan = plan_;
+  if (shadows && PlanShadows(frame, plan)) {
+    stats_.shadowInstances = int(plan.casters.size());
+    int fresh = -1;  // the settled map too, when nothing moves
+    for (int m = 0; m < int(shadowMaps_.size()); ++m)
+      if (shadowMaps_[m].content == plan.content) fresh = m;
+    if (fresh >= 0) {
+      read = lastShadow_ = fresh;
+      Upload();
+    } else {
+      int write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
+      read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
+      DrawShadows(frame, plan, shadowMaps_[write]);
+      lastShadow_ = write;
+    }
   } else {
     Upload();
     lastShadow_ = -1;
@@ -464,7 +482,7 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool lit) {
   int program = -1;
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (const Batch& b : batches) {
-    const GpuMesh& mesh = (lit ? meshes_ : shadowMeshes_)[int(b.shape)];
+    const GpuMesh& mesh = meshes_[int(lit ? b.detail : MeshDetail::Coarse)][int(b.shape)];
     if (!lit) {
       if (b.shape == MeshShape::Quad)
         glDisable(GL_CULL_FACE);
@@ -486,7 +504,7 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool lit) {
   }
 }
 
-bool SceneRenderer::DrawShadows(const SceneFrame& frame, ShadowMap& map) {
+bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) {
   const LightSetup& light = frame.light;
   vec3 dir = glm::normalize(light.direction);
   vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
@@ -511,56 +529,141 @@ bool SceneRenderer::DrawShadows(const SceneFrame& frame, ShadowMap& map) {
     }
   // Narrowed to where there is something to cast or receive.
   vec3 clo(1e30f), chi(-1e30f);
+  plan.casters.clear();
   std::vector<std::pair<vec3, float>> spheres(frame.meshes.size());
   for (size_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshInstance& m = frame.meshes[i];
     vec3 c = vec3(lightView * m.model[3]);
-    float r = meshes_[int(m.shape)].radius * MaxScale(m.model);
+    float r = meshRadius(m.shape) * MaxScale(m.model);
     spheres[i] = {c, r};
     clo = glm::min(clo, c - r);
     chi = glm::max(chi, c + r);
   }
   lo = vec3(std::max(lo.x, clo.x), std::max(lo.y, clo.y), clo.z);
   hi = vec3(std::min(hi.x, chi.x), std::min(hi.y, chi.y), chi.z);
-  if (lo.x >= hi.x || lo.y >= hi.y) {
-    Upload();
-    return false;
-  }
-  // Whole texels, so the map does not crawl as the camera moves.
-  float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(shadowSize_);
-  lo = vec3(glm::floor(vec2(lo) / texel) * texel, lo.z);
-  hi = vec3(glm::ceil(vec2(hi) / texel) * texel, hi.z);
+  if (lo.x >= hi.x || lo.y >= hi.y) return false;
+  FitShadows(lightView, lo, hi);
+  // Whole texels, and one spare texel on each side, so that the clamped edge holds no
+  // caster to smear outside the map.
+  float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(shadowSize_ - 2);
+  lo = vec3(glm::floor(vec2(lo) / texel - 1.0f) * texel, lo.z);
+  hi = vec3(glm::ceil(vec2(hi) / texel + 1.0f) * texel, hi.z);
   glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1, -lo.z + 1);
-  glm::mat4 lightViewProj = lightProj * lightView;
+  plan.lightViewProj = lightProj * lightView;
 
-  std::vector<Batch> batches;
-  std::vector<int> casters;
   for (int i = 0; i < int(frame.meshes.size()); ++i) {
     auto [c, r] = spheres[i];
-    // The ground receives shadows; a flat plane casting onto itself only costs fill.
     if (!frame.meshes[i].castShadows || frame.meshes[i].shape == MeshShape::Plane) continue;
     if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y) continue;
-    casters.push_back(i);
+    plan.casters.push_back(i);
   }
-  std::stable_sort(casters.begin(), casters.end(), [&](int a, int b) {
+  std::stable_sort(plan.casters.begin(), plan.casters.end(), [&](int a, int b) {
     return int(frame.meshes[a].shape) < int(frame.meshes[b].shape);
   });
+  if (plan.casters.empty()) return false;
+  TrackCasters(frame, plan);
+  auto describe = [&](const std::vector<int>& casters, std::vector<float>& out) {
+    out.clear();
+    const float* lvp = glm::value_ptr(plan.lightViewProj);
+    out.insert(out.end(), lvp, lvp + 16);
+    for (int i : casters) {
+      const MeshInstance& m = frame.meshes[i];
+      out.push_back(float(m.shape));
+      const float* model = glm::value_ptr(m.model);
+      out.insert(out.end(), model, model + 16);
+    }
+  };
+  describe(plan.casters, plan.content);
+  describe(plan.settled, plan.settledContent);
+  return true;
+}
+
+void SceneRenderer::FitShadows(const glm::mat4& lightView, vec3& lo, vec3& hi) {
+  auto area = [](vec3 a, vec3 b) { return (b.x - a.x) * (b.y - a.y); };
+  bool holds = haveFit_ && fitView_ == lightView && glm::all(glm::lessThanEqual(fitLo_, lo)) &&
+               glm::all(glm::lessThanEqual(hi, fitHi_));
+  if (!holds || area(fitLo_, fitHi_) > 1.5f * area(lo, hi)) {
+    // A little room around what is wanted now, for casters that move about.
+    vec3 room = 0.05f * (hi - lo) + vec3(0.1f);
+    fitLo_ = lo - room;
+    fitHi_ = hi + room;
+    fitView_ = lightView;
+    haveFit_ = true;
+  }
+  lo = fitLo_;
+  hi = fitHi_;
+}
+
+void SceneRenderer::TrackCasters(const SceneFrame& frame, ShadowPlan& plan) {
+  ++plans_;
+  plan.settled.clear();
+  plan.moving.clear();
+  for (int i : plan.casters) {
+    const MeshInstance& m = frame.meshes[i];
+    bool settled = false;
+    if (m.id != 0) {
+      Track& t = tracks_[m.id];
+      t.stillFrames = t.seen == plans_ - 1 && t.model == m.model ? t.stillFrames + 1 : 0;
+      t.model = m.model;
+      t.seen = plans_;
+      settled = t.stillFrames >= kSettleFrames;
+    }
+    (settled ? plan.settled : plan.moving).push_back(i);
+  }
+  if (plans_ % 120 == 0)
+    std::erase_if(tracks_, [&](const auto& kv) { return kv.second.seen < plans_ - 1; });
+}
+
+std::vector<SceneRenderer::Batch> SceneRenderer::AppendCasters(const SceneFrame& frame,
+                                                               const std::vector<int>& casters) {
+  std::vector<Batch> batches;
   for (int i : casters) {
     MeshShape s = frame.meshes[i].shape;
     if (!batches.empty() && batches.back().shape == s)
       ++batches.back().count;
     else
-      batches.push_back({s, 0, int(upload_.size() / kRecordFloats), 1});
+      batches.push_back({s, MeshDetail::Coarse, 0, int(upload_.size() / kRecordFloats), 1});
     AppendRecord(upload_, frame.meshes[i]);
   }
-  stats_.shadowInstances = int(casters.size());
+  stats_.shadowCastersDrawn += int(casters.size());
+  return batches;
+}
+
+void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan, ShadowMap& map) {
+  ShadowMap& settledMap = shadowMaps_[kSettledMap];
+  const bool fromSettled = !plan.settled.empty();
+  const bool redrawSettled = fromSettled && settledMap.content != plan.settledContent;
+  std::vector<Batch> settled;
+  if (redrawSettled) settled = AppendCasters(frame, plan.settled);
+  std::vector<Batch> rest = AppendCasters(frame, fromSettled ? plan.moving : plan.casters);
+  stats_.shadowMapRedrawn = true;
   Upload();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  const glm::mat4 bias =
+      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
   glViewport(0, 0, shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
-  glClearColor(1, 1, 1, 1);  // the far plane: nothing casts there
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (redrawSettled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, settledMap.fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);  // the far plane: nothing casts there
+    DrawCasters(settled, plan.lightViewProj);
+    settledMap.matrix = bias * plan.lightViewProj;
+    settledMap.content = plan.settledContent;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  if (fromSettled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, settledMap.fbo);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  DrawCasters(rest, plan.lightViewProj);
+  map.matrix = bias * plan.lightViewProj;
+  map.content = plan.content;
+}
+
+void SceneRenderer::DrawCasters(const std::vector<Batch>& batches, const glm::mat4& lightViewProj) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Only the faces turned away from the light go into the map (the light view is not
@@ -570,15 +673,9 @@ bool SceneRenderer::DrawShadows(const SceneFrame& frame, ShadowMap& map) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glUseProgram(shadowProgram_);
-  glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
-                     glm::value_ptr(lightViewProj));
+  glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   DrawBatches(batches, false);
   glBindVertexArray(0);
-
-  const glm::mat4 bias =
-      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
-  map.matrix = bias * lightViewProj;
-  return true;
 }
 
 void SceneRenderer::DrawBillboards(const SceneFrame& frame) {

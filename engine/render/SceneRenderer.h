@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,6 +22,7 @@ struct MeshInstance {
   unsigned texture = 0;          // GL texture; 0 draws plain colour
   vec4 uvTransform{1, 1, 0, 0};  // texture scale (xy) and offset (zw)
   bool castShadows = true;
+  uint64_t id = 0;  // the same object in every frame (its renderer's handle); 0: none
 };
 
 struct ViewSetup {
@@ -57,6 +60,8 @@ struct SceneStats {
   int culled = 0;           // outside the view
   int shadowInstances = 0;  // drawn into the shadow map
   int drawCalls = 0;
+  bool shadowMapRedrawn = false;  // false: no shadows, or the map of an earlier frame still fits
+  int shadowCastersDrawn = 0;     // instances drawn into shadow maps this frame
 };
 
 class SceneRenderer {
@@ -75,7 +80,10 @@ class SceneRenderer {
   // before while drawing its own, so shadows trail by one frame. Off: every frame draws
   // and reads its own map (screenshots, tests).
   bool pipelinedShadows = false;
-  float meshRadius(MeshShape s) const { return meshes_[int(s)].radius; }
+  float meshRadius(MeshShape s) const { return meshes_[0][int(s)].radius; }
+  // Bounding-sphere radii on screen, in pixels, under which an instance is drawn with the
+  // Medium and the Coarse mesh.
+  static constexpr float kMediumBelowPixels = 48, kCoarseBelowPixels = 16;
 
  private:
   struct GpuMesh {
@@ -85,28 +93,47 @@ class SceneRenderer {
   };
   struct Batch {
     MeshShape shape;
+    MeshDetail detail;
     unsigned texture;  // 0: untextured
     int first, count;  // instance range in the upload
   };
   struct Gpu;  // per-instance attribute record
 
   struct ShadowMap {
-    unsigned fbo = 0, texture = 0, depth = 0;
-    glm::mat4 matrix{1};  // world to map coordinates (0..1) and depth
+    unsigned fbo = 0, texture = 0;  // texture: depth, 32-bit float
+    glm::mat4 matrix{1};            // world to map coordinates (0..1) and depth
+    std::vector<float> content;     // what was drawn: light matrix, then shape + model each
   };
-  // False when nothing casts into the view (the map is not drawn).
-  bool DrawShadows(const SceneFrame& frame, ShadowMap& map);
+  // What goes into this frame's shadow map: the light's view and projection and the
+  // casters, with `content` to compare against a map drawn earlier. Casters that have
+  // kept still for a while are `settled`: the settled map holds them, and a frame's map
+  // starts as its copy and adds the `moving` ones. False when nothing casts into the view.
+  struct ShadowPlan {
+    glm::mat4 lightViewProj{1};
+    std::vector<int> casters;  // into frame.meshes, by shape
+    std::vector<int> settled, moving;
+    std::vector<float> content, settledContent;
+  };
+  bool PlanShadows(const SceneFrame& frame, ShadowPlan& plan);
+  // The light-space box the map covers: kept while it holds what is wanted and is not
+  // much larger, so that moving casters and a moving camera seldom change it.
+  void FitShadows(const glm::mat4& lightView, vec3& lo, vec3& hi);
+  // Sorts `casters` into settled and moving by how long each has kept still.
+  void TrackCasters(const SceneFrame& frame, ShadowPlan& plan);
+  void DrawShadows(const SceneFrame& frame, const ShadowPlan& plan, ShadowMap& map);
+  void DrawCasters(const std::vector<Batch>& batches, const glm::mat4& lightViewProj);
+  std::vector<Batch> AppendCasters(const SceneFrame& frame, const std::vector<int>& casters);
   // `lit`: the main pass (programs and textures by batch); else the shadow pass.
   void DrawBatches(const std::vector<Batch>& batches, bool lit);
   void DrawBillboards(const SceneFrame& frame);
   void BuildBatches(const SceneFrame& frame, const std::vector<int>& picked,
-                    std::vector<Batch>& out);
+                    const std::vector<MeshDetail>& details, std::vector<Batch>& out);
   void Upload();
 
   void UploadMesh(const MeshData& data, GpuMesh& out);
 
-  std::array<GpuMesh, kMeshShapeCount> meshes_{};
-  std::array<GpuMesh, kMeshShapeCount> shadowMeshes_{};  // coarse: shadows need no detail
+  // By detail, then shape; the shadow map draws the Coarse ones.
+  std::array<std::array<GpuMesh, kMeshShapeCount>, kMeshDetailCount> meshes_{};
   struct LitProgram {
     unsigned program = 0;
     int viewProj = -1, shadowMatrix = -1, toLight = -1, lightColor = -1, ambient = -1,
@@ -116,9 +143,24 @@ class SceneRenderer {
   };
   LitProgram plain_, textured_;  // untextured materials skip the texture fetch
   unsigned shadowProgram_ = 0, billboardProgram_ = 0;
+  int shadowViewProj_ = -1;
   unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
-  std::array<ShadowMap, 2> shadowMaps_{};
+  // Two maps for the frames (one drawn while the other is read), then the settled one.
+  std::array<ShadowMap, 3> shadowMaps_{};
+  static constexpr int kSettledMap = 2;
+  static constexpr int kSettleFrames = 10;  // frames a caster keeps still to be settled
+  struct Track {
+    glm::mat4 model{1};
+    int stillFrames = 0;
+    int seen = 0;  // the shadow plan it was last in
+  };
+  std::unordered_map<uint64_t, Track> tracks_;
+  int plans_ = 0;
+  bool haveFit_ = false;
+  glm::mat4 fitView_{1};
+  vec3 fitLo_{0}, fitHi_{0};
   int lastShadow_ = -1;  // the map drawn last frame, or -1
+  ShadowPlan plan_;      // kept to reuse its storage
   int shadowSize_ = 0;
   std::vector<float> upload_;  // instance records of this frame, main pass then shadow pass
   size_t uploadCapacity_ = 0;

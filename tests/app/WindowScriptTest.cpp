@@ -33,7 +33,7 @@ TEST_F(WindowScript, PressesPlayDragsTheStickAndTheCraneSwings) {
   std::string out =
       Run("play --assets '" MAGPILE_FIXTURES_DIR
           "/window' --store :memory: "
-          "--frames 700 --input '" +
+          "--seconds 5 --input '" +
               script + "' --dump @Crane/Main.localRotation --dump @Canvas/OutGameUI.active",
           code);
   unsetenv("SDL_VIDEODRIVER");

@@ -1,6 +1,7 @@
 // The built-in meshes: documented sizes, faces wound outward (the renderer culls by
 // winding, so a reversed triangle would be invisible), normals of unit length, and the
-// coarse shadow versions the same size as the fine ones.
+// medium and coarse versions (small on screen, the shadow map) the same size as the fine
+// ones, with fewer triangles.
 #include "engine/render/MeshData.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ struct Expect {
   vec3 min, max;
 };
 
+const MeshDetail kDetails[] = {MeshDetail::Fine, MeshDetail::Medium, MeshDetail::Coarse};
+const char* const kDetailNames[] = {"", " medium", " coarse"};
+
 const Expect kShapes[] = {
     {MeshShape::Box, vec3(-0.5f), vec3(0.5f)},
     {MeshShape::Sphere, vec3(-0.5f), vec3(0.5f)},
@@ -24,10 +28,10 @@ const Expect kShapes[] = {
 };
 
 TEST(MeshData, SizesAreAsDocumented) {
-  for (bool coarse : {false, true})
+  for (MeshDetail d : kDetails)
     for (const Expect& e : kShapes) {
-      MeshData m = BuildMesh(e.shape, coarse);
-      std::string what = std::string(MeshShapeName(e.shape)) + (coarse ? " coarse" : "");
+      MeshData m = BuildMesh(e.shape, d);
+      std::string what = std::string(MeshShapeName(e.shape)) + kDetailNames[int(d)];
       for (int a = 0; a < 3; ++a) {
         EXPECT_NEAR(m.boundsMin[a], e.min[a], 1e-4) << what << " axis " << a;
         EXPECT_NEAR(m.boundsMax[a], e.max[a], 1e-4) << what << " axis " << a;
@@ -36,10 +40,10 @@ TEST(MeshData, SizesAreAsDocumented) {
 }
 
 TEST(MeshData, EveryTriangleFacesOutward) {
-  for (bool coarse : {false, true})
+  for (MeshDetail d : kDetails)
     for (const Expect& e : kShapes) {
-      MeshData m = BuildMesh(e.shape, coarse);
-      std::string what = std::string(MeshShapeName(e.shape)) + (coarse ? " coarse" : "");
+      MeshData m = BuildMesh(e.shape, d);
+      std::string what = std::string(MeshShapeName(e.shape)) + kDetailNames[int(d)];
       ASSERT_EQ(m.indices.size() % 3, 0u) << what;
       ASSERT_FALSE(m.indices.empty()) << what;
       int inward = 0, degenerate = 0;
@@ -62,6 +66,19 @@ TEST(MeshData, EveryTriangleFacesOutward) {
 TEST(MeshData, ShadowMeshesAreCoarser) {
   for (MeshShape s : {MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Capsule, MeshShape::Torus})
     EXPECT_LT(BuildMesh(s, true).indices.size(), BuildMesh(s).indices.size()) << MeshShapeName(s);
+}
+
+TEST(MeshData, EachLevelOfDetailHasFewerTrianglesOnRoundShapes) {
+  for (MeshShape s :
+       {MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Capsule, MeshShape::Torus}) {
+    size_t fine = BuildMesh(s, MeshDetail::Fine).indices.size();
+    size_t medium = BuildMesh(s, MeshDetail::Medium).indices.size();
+    size_t coarse = BuildMesh(s, MeshDetail::Coarse).indices.size();
+    EXPECT_LT(medium, fine) << MeshShapeName(s);
+    EXPECT_LE(coarse, medium) << MeshShapeName(s);
+    EXPECT_NEAR(BuildMesh(s, MeshDetail::Medium).radius, BuildMesh(s).radius, 1e-4)
+        << MeshShapeName(s) << ": culled and sized by the same sphere";
+  }
 }
 
 }  // namespace
