@@ -21,6 +21,7 @@ struct RunOptions {
   std::vector<std::string> probes;
   std::string banner;      // a first stdout line, or empty
   std::string screenshot;  // PNG of the last frame, rendered offscreen; empty for none
+  bool logStoreWrites = false;  // "store writing ..." before and "store write ..." after each write
 };
 
 // Frames run when neither frames nor seconds are given.

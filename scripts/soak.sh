@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Soak: `magpile soak --plays N` (autoplay level plays in one process, with resident memory
+# after the 10th and the last level load) under the sanitizer build. Usage: soak.sh MAGPILE N
+set -euo pipefail
+cd "$(dirname "$0")/.."
+magpile=${1:?usage: soak.sh MAGPILE PLAYS}
+plays=${2:-10}
+if ! "$magpile" soak --help > /dev/null 2>&1; then
+  echo "soak: this magpile has no 'soak' command yet (it comes with the autoplay bot); skipped"
+  exit 0
+fi
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+start=$(date +%s)
+"$magpile" soak --plays "$plays" --store :memory:
+echo "soak: $plays plays passed in $(( $(date +%s) - start )) s"
