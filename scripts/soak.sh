@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 magpile=${1:?usage: soak.sh MAGPILE PLAYS}
 plays=${2:-10}
-if ! "$magpile" soak --help > /dev/null 2>&1; then
+if ! "$magpile" --help | grep -E "^ +soak " > /dev/null; then
   echo "soak: this magpile has no 'soak' command yet (it comes with the autoplay bot); skipped"
   exit 0
 fi
@@ -13,5 +13,5 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 start=$(date +%s)
-"$magpile" soak --plays "$plays" --store :memory:
+"$magpile" soak --plays "$plays"
 echo "soak: $plays plays passed in $(( $(date +%s) - start )) s"
