@@ -10,8 +10,8 @@
 #include "app/Check.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
-#include "app/Window.h"
 #include "app/StoreTool.h"
+#include "app/Window.h"
 #include "engine/Engine.h"
 #include "game/Register.h"
 
@@ -40,6 +40,9 @@ int Play(const RunOptions& options, const std::string& size) {
   window.assetsDir = options.assetsDir;
   window.seed = options.seed;
   window.frames = options.frames;
+  window.inputScript = options.inputScript;
+  window.screenshot = options.screenshot;
+  window.probes = options.probes;
   size_t x = size.find('x');
   window.width = std::stoi(size.substr(0, x));
   window.height = std::stoi(size.substr(x + 1));
@@ -65,6 +68,9 @@ int Main(int argc, char** argv) {
   playCmd->add_option("--size", size, "window size in pixels, WxH")->check(CheckSize);
   playCmd->add_option("--assets", play.assetsDir, "assets folder");
   playCmd->add_option("--frames", play.frames, "quit after this many frames (scripted runs)");
+  playCmd->add_option("--input", play.inputScript, "input script (JSON list of events)");
+  playCmd->add_option("--screenshot", play.screenshot, "save the last frame as PNG");
+  playCmd->add_option("--dump", play.probes, "print PROBE = VALUE after quitting (Type.field)");
 
   RunOptions run;
   bool autoplay = false;

@@ -12,8 +12,8 @@
 #include "app/InputScript.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"
-#include "engine/render/Screenshot.h"
 #include "engine/data/data.h"
+#include "engine/render/Screenshot.h"
 #include "engine/store/Store.h"
 #include "engine/ui/EventSystem.h"
 
@@ -114,12 +114,17 @@ int RunHeadless(const RunOptions& options) {
   }
 
   InputPlayer player(std::move(events));
+  InputHooks hooks;
+  hooks.screenshot = [](const std::string&) {};  // taken below, after the frame
+  player.SetHooks(std::move(hooks));
   int frames = FrameCount(options);
   for (int frame = 0; frame < frames; ++frame) {
     world.input.BeginFrame();
     player.BeginFrame(world, frame);
     UiEvents(world).ProcessInput(world.input);
     world.Frame(float(options.dt));
+    for (const std::string& png : player.TakeScreenshots())
+      RenderScreenshot(world, 540, 960, png, assetsDir);
   }
   int code = 0;
   if (!options.screenshot.empty() &&

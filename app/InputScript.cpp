@@ -9,6 +9,7 @@
 #include "engine/data/data.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
 
 namespace mp::app {
 
@@ -16,7 +17,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kKinds = "joystick, key, mouse, click, call";
+constexpr const char* kKinds = "joystick, key, mouse, click, call, pointer, screenshot";
 
 std::string Show(const json& j) {
   std::string s = j.dump();
@@ -30,6 +31,7 @@ bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
     return false;
   }
   int kinds = 0;
+  bool placed = false;  // "on" or "at" given
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const json& v = it.value();
@@ -94,6 +96,45 @@ bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
         return false;
       }
       e.text = s;
+    } else if (key == "pointer") {
+      ++kinds;
+      e.kind = InputEvent::Kind::Pointer;
+      std::string s = v.is_string() ? v.get<std::string>() : "";
+      if (s == "down")
+        e.phase = InputEvent::Phase::Down;
+      else if (s == "move")
+        e.phase = InputEvent::Phase::Move;
+      else if (s == "up")
+        e.phase = InputEvent::Phase::Up;
+      else {
+        error = "\"pointer\" must be \"down\", \"move\" or \"up\", got " + Show(v);
+        return false;
+      }
+    } else if (key == "on") {
+      placed = true;
+      if (!v.is_string() || v.get<std::string>().empty()) {
+        error = "\"on\" must be an object path like \"Canvas/PlayButton\", got " + Show(v);
+        return false;
+      }
+      e.text = v.get<std::string>();
+    } else if (key == "at") {
+      placed = true;
+      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+      if (ok) e.axes = vec2(v[0].get<float>(), v[1].get<float>());
+      if (!ok || !std::isfinite(e.axes.x) || !std::isfinite(e.axes.y) ||
+          std::fabs(e.axes.x) > 100000 || std::fabs(e.axes.y) > 100000) {
+        error = "\"at\" must be [x, y] in reference pixels, got " + Show(v);
+        return false;
+      }
+    } else if (key == "screenshot") {
+      ++kinds;
+      e.kind = InputEvent::Kind::Screenshot;
+      std::string s = v.is_string() ? v.get<std::string>() : "";
+      if (s.size() < 5 || s.substr(s.size() - 4) != ".png") {
+        error = "\"screenshot\" must be a file name ending in .png, got " + Show(v);
+        return false;
+      }
+      e.text = s;
     } else {
       error = fmt::format("unknown event kind \"{}\" (kinds: {}; when: frame, time)", key, kKinds);
       return false;
@@ -110,6 +151,11 @@ bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
   if (kinds != 1) {
     error = kinds == 0 ? fmt::format("names no event (kinds: {})", kKinds)
                        : "names more than one event; write one event per entry";
+    return false;
+  }
+  if (placed != (e.kind == InputEvent::Kind::Pointer)) {
+    error = placed ? "\"on\" and \"at\" belong to a \"pointer\" event"
+                   : "a \"pointer\" event needs \"on\" (an object path) or \"at\" ([x, y])";
     return false;
   }
   return true;
@@ -207,6 +253,15 @@ void InputPlayer::Apply(World& world, const InputEvent& e) {
         UiEvents(world).Click(*target);
       break;
     }
+    case InputEvent::Kind::Pointer:
+      ApplyPointer(world, e);
+      break;
+    case InputEvent::Kind::Screenshot:
+      if (hooks_.screenshot)
+        screenshots_.push_back(e.text);
+      else
+        note("screenshots need a renderer; use --screenshot or a window run");
+      break;
     case InputEvent::Kind::Call: {
       size_t dot = e.text.find('.');
       std::string type = e.text.substr(0, dot);
@@ -221,6 +276,30 @@ void InputPlayer::Apply(World& world, const InputEvent& e) {
       break;
     }
   }
+}
+
+void InputPlayer::ApplyPointer(World& world, const InputEvent& e) {
+  vec2 screen = hooks_.screenSize;
+  vec2 toScreen = screen / vec2(540, 960);
+  vec2 pixel = e.axes * toScreen;
+  if (!e.text.empty()) {
+    GameObject* target = world.FindPath(e.text);
+    RectTransform* rect = target ? target->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+      world.log.Write(
+          fmt::format("input: event {}: no interface object \"{}\" to point at", e.index, e.text));
+      return;
+    }
+    Rect r = rect->ScreenRect(screen);
+    pixel = r.center() + e.axes * toScreen;
+  }
+  if (hooks_.pointer) {
+    hooks_.pointer(e.phase, pixel);
+    return;
+  }
+  world.input.pointer = pixel;
+  if (e.phase == InputEvent::Phase::Down) world.input.PressMouse(0);
+  if (e.phase == InputEvent::Phase::Up) world.input.ReleaseMouse(0);
 }
 
 }  // namespace mp::app

@@ -1,13 +1,18 @@
-// Input scripts for headless runs: a JSON list of events, each at a frame ("frame": 30, the
-// first frame is 0) or a game time ("time": 1.5, seconds), that set the joystick axes, press a
-// key or a mouse button, click an interface object by its path, or call a registered
-// operation ("scrGameManager.OnVideoSuccess"). The parser checks the whole script before the
-// run starts; the InputPlayer owns the parsed events and applies them frame by frame.
+// Input scripts for headless and window runs: a JSON list of events, each at a frame ("frame":
+// 30, the first frame is 0) or a game time ("time": 1.5, seconds), that set the joystick axes,
+// press a key or a mouse button, click an interface object by its path, call a registered
+// operation ("scrGameManager.OnVideoSuccess"), move the pointer ("pointer": "down" / "move" /
+// "up", "on" an interface object's centre and/or "at" reference pixels of a 540 x 960 screen),
+// or save a screenshot of the frame ("screenshot": "menu.png"). The parser checks the whole
+// script before the run starts; the InputPlayer owns the parsed events and applies them frame
+// by frame.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -15,14 +20,17 @@
 namespace mp::app {
 
 struct InputEvent {
-  enum class Kind { Joystick, Key, Mouse, Click, Call };
+  enum class Kind { Joystick, Key, Mouse, Click, Call, Pointer, Screenshot };
+  enum class Phase { Down, Move, Up };
   size_t index = 0;  // its place in the script, from 0, for messages
   Kind kind = Kind::Key;
   int frame = -1;    // applies at the start of this frame, or
   double time = -1;  // at the start of the first frame whose game time has reached this
-  vec2 axes{0};      // Joystick: horizontal, vertical in [-1, 1]
+  vec2 axes{0};      // Joystick: horizontal, vertical in [-1, 1]; Pointer: "at" (see above)
   int code = 0;      // Key: the key code (Input.h); Mouse: the button 0..2
-  std::string text;  // Click: the object's path; Call: "Type.Operation"
+  Phase phase = Phase::Down;  // Pointer
+  std::string text;           // Click, Pointer "on": the object's path; Call: "Type.Operation";
+                              // Screenshot: the PNG file
 };
 
 // The events of a script, or nothing with `error` naming the event ("event 3: ...").
@@ -32,9 +40,23 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view json, s
 // "return", "left", "right", "up", "down", "f1"; -1 for an unknown name.
 int KeyCodeFromName(std::string_view name);
 
+// Where pointer and screenshot events go. A window host turns the pointer into the platform's
+// own events so they take the player's path; without hooks the pointer goes straight to the
+// World's input (mouse button 0) and screenshots are refused with a log line.
+struct InputHooks {
+  vec2 screenSize{540, 960};                             // pixels of the drawn frame
+  std::function<void(InputEvent::Phase, vec2)> pointer;  // a pixel of the drawn frame
+  std::function<void(const std::string&)> screenshot;    // after this frame is drawn
+};
+
 class InputPlayer {
  public:
   explicit InputPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}
+
+  void SetHooks(InputHooks hooks) { hooks_ = std::move(hooks); }
+  // The screenshots asked for by the events of the frame just begun, taken by the host after
+  // it has drawn that frame.
+  std::vector<std::string> TakeScreenshots() { return std::exchange(screenshots_, {}); }
 
   // Call at the start of each frame, after Input::BeginFrame and before World::Frame:
   // releases what the last frame pressed, then applies every event that is due. Targets
@@ -45,12 +67,15 @@ class InputPlayer {
 
  private:
   void Apply(World& world, const InputEvent& e);
+  void ApplyPointer(World& world, const InputEvent& e);
 
   std::vector<InputEvent> events_;
   std::vector<bool> done_ = std::vector<bool>(events_.size(), false);
   size_t applied_ = 0;
   std::vector<int> heldKeys_;
   std::vector<int> heldButtons_;
+  InputHooks hooks_;
+  std::vector<std::string> screenshots_;
 };
 
 }  // namespace mp::app

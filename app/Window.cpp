@@ -98,18 +98,22 @@ class Host {
       last_ = start;
       loadSeconds_ = 0;
 
+      vec2 screen(window_.drawableWidth(), window_.drawableHeight());
       input_.BeginFrame();
+      SetPlayerHooks(screen);
+      player_.BeginFrame(world_, frame);  // its pointer events join the platform's queue
       PumpEvents();
       if (!running_) break;
-      player_.BeginFrame(world_, frame);
-      vec2 screen(window_.drawableWidth(), window_.drawableHeight());
       input_.EndFrame(screen);
       world_.Frame(frame == 0 ? 1.0f / 60 : dt);
 
       renderer_.Render(world_, int(screen.x), int(screen.y), dt);
       if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt);
       bool last = o_.frames >= 0 && frame + 1 == o_.frames;
-      if (last && !o_.screenshot.empty()) SaveScreenshot(int(screen.x), int(screen.y));
+      if (last && !o_.screenshot.empty())
+        SaveScreenshot(int(screen.x), int(screen.y), o_.screenshot);
+      for (const std::string& png : player_.TakeScreenshots())
+        SaveScreenshot(int(screen.x), int(screen.y), png);
       window_.Swap();
       Cap(start);
     }
@@ -196,10 +200,46 @@ class Host {
     while (Clock::now() < due) std::this_thread::yield();
   }
 
-  void SaveScreenshot(int w, int h) {
+  void SaveScreenshot(int w, int h, const std::string& path) {
     PixelImage img{w, h, render::ReadPixels(w, h)};
-    if (!WritePng(img, o_.screenshot))
-      world_.log.Write("screenshot: cannot write " + o_.screenshot);
+    if (!WritePng(img, path))
+      world_.log.Write("screenshot: cannot write " + path);
+    else
+      world_.log.Write("screenshot: " + path);
+  }
+
+  // A script's pointer becomes the platform's mouse events, so it takes the path a player's
+  // mouse takes (event queue, HostInput, EventSystem).
+  void SetPlayerHooks(vec2 screen) {
+    InputHooks hooks;
+    hooks.screenSize = screen;
+    hooks.screenshot = [](const std::string&) {};
+    hooks.pointer = [this](InputEvent::Phase phase, vec2 pixel) { PushMouse(phase, pixel); };
+    player_.SetHooks(std::move(hooks));
+  }
+
+  void PushMouse(InputEvent::Phase phase, vec2 pixel) {
+    float sx = float(std::max(window_.windowWidth(), 1)) / std::max(window_.drawableWidth(), 1);
+    float sy = float(std::max(window_.windowHeight(), 1)) / std::max(window_.drawableHeight(), 1);
+    SDL_Event e{};
+    int x = int(pixel.x * sx), y = int(pixel.y * sy);
+    if (phase == InputEvent::Phase::Move) {
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = SDL_GetWindowID(window_.sdl());
+      e.motion.state = pointerDown_ ? SDL_BUTTON_LMASK : 0;
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      pointerDown_ = phase == InputEvent::Phase::Down;
+      e.type = pointerDown_ ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = SDL_GetWindowID(window_.sdl());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = pointerDown_ ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
   }
 
   const WindowOptions& o_;
@@ -212,6 +252,7 @@ class Host {
   Clock::time_point last_;
   double loadSeconds_ = 0;
   bool running_ = true;
+  bool pointerDown_ = false;  // a script's pointer is pressed
 };
 
 }  // namespace
@@ -277,6 +318,14 @@ int RunWindow(const WindowOptions& o) {
   world.LoadSceneNow(o.level);  // refused: the faults are on screen and in the log
   int code = host.Run();
   world.sceneBuilder = build;
+  for (const std::string& probe : o.probes) {
+    if (auto value = ReadProbe(world, probe, error)) {
+      PrintLine(probe + " = " + *value);
+    } else {
+      fmt::print(stderr, "play: --dump {}: {}\n", probe, error);
+      code = 1;
+    }
+  }
   return code;
 }
 

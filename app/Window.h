@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mp {
 class World;
@@ -21,14 +22,16 @@ struct WindowOptions {
   int height = 960;
   uint32_t seed = 12345;  // the random generator's seed
   // For scripted and unattended runs:
-  std::string inputScript;  // events applied as in `run`, frames counted from the first
-  int frames = -1;          // quit after this many frames; -1 runs until the window closes
-  std::string screenshot;   // PNG of the last frame drawn, written on the way out
-  bool headless = false;    // SDL's offscreen driver: no display needed, nothing shown
-  bool overlay = false;     // start with the developer overlay shown
+  std::string inputScript;          // events applied as in `run`, frames counted from the first
+  int frames = -1;                  // quit after this many frames; -1 runs until the window closes
+  std::string screenshot;           // PNG of the last frame drawn, written on the way out
+  bool headless = false;            // SDL's offscreen driver: no display needed, nothing shown
+  bool overlay = false;             // start with the developer overlay shown
+  std::vector<std::string> probes;  // "Type.field" values printed after the quit step
 };
 
-// Exit codes: 0 closed; 1 the window, the build list or the first scene failed; 2 bad options.
+// Exit codes: 0 closed; 1 the window, the build list or the first scene failed, or a probe
+// was not found; 2 bad options.
 int RunWindow(const WindowOptions& options);
 
 }  // namespace mp::app

@@ -3,7 +3,10 @@
 
 #include "app/DemoComponents.h"
 #include "app/InputScript.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
 namespace mp::app {
@@ -65,6 +68,13 @@ TEST(InputScript, RefusesBadScriptsNamingTheEvent) {
       {R"([{"frame": 1, "call": "NoDot"}])", "event 0: \"call\" must be \"Type.Operation\""},
       {R"([{"frame": 1, "call": "A.B.C"}])", "event 0: \"call\" must be \"Type.Operation\""},
       {R"([3])", "event 0: expected an object"},
+      {R"([{"frame": 1, "pointer": "tap", "at": [1, 2]}])", "event 0: \"pointer\" must be"},
+      {R"([{"frame": 1, "pointer": "down"}])", "event 0: a \"pointer\" event needs"},
+      {R"([{"frame": 1, "key": "e", "at": [1, 2]}])", "event 0: \"on\" and \"at\" belong"},
+      {R"([{"frame": 1, "pointer": "down", "at": [1]}])", "event 0: \"at\" must be [x, y]"},
+      {R"([{"frame": 1, "pointer": "down", "at": [1e9, 0]}])", "event 0: \"at\" must be"},
+      {R"([{"frame": 1, "pointer": "up", "on": 3}])", "event 0: \"on\" must be an object path"},
+      {R"([{"frame": 1, "screenshot": "shot.jpg"}])", "event 0: \"screenshot\" must be a file"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -132,6 +142,71 @@ TEST(InputPlayer, AppliesEventsAtTheStartOfTheirFrameAndReleasesPressesAfterIt) 
     if (l.starts_with("frame") || l.starts_with("input") || l == "demo: shout") lines.push_back(l);
   EXPECT_THAT(lines, ::testing::UnorderedElementsAreArray(expected));
   EXPECT_EQ(w.log.Count("frame 5: space held"), 1) << "a key press lasts one frame";
+}
+
+// A pointer pressed on the stick, dragged and let go drives the axes through the event system
+// as a player's finger does; "on" aims at the object's centre, "at" offsets from it in
+// reference pixels, scaled to the screen.
+TEST(InputPlayer, PointerEventsDragAnOnScreenStick) {
+  for (vec2 screen : {vec2(540, 960), vec2(270, 480)}) {
+    test::TestWorld tw(0.1f);
+    World& w = tw.world();
+    w.CreateObject("Canvas").AddComponent<Canvas>();
+    GameObject& o = w.CreateObject("Stick");
+    o.transform().SetParent(&w.FindPath("Canvas")->transform(), false);
+    RectTransform& rect = o.AddComponent<RectTransform>();
+    rect.sizeDelta = vec2(300, 300);
+    Joystick& stick = o.AddComponent<Joystick>();
+    std::string error;
+    auto events = ParseInputScript(R"([
+      {"frame": 1, "pointer": "down", "on": "Canvas/Stick"},
+      {"frame": 2, "pointer": "move", "on": "Canvas/Stick", "at": [300, 0]},
+      {"frame": 4, "pointer": "up", "on": "Canvas/Stick", "at": [300, 0]},
+      {"frame": 5, "pointer": "down", "on": "No/Stick"}])",
+                                   error);
+    ASSERT_TRUE(events) << error;
+    InputPlayer player(std::move(*events));
+    InputHooks hooks;
+    hooks.screenSize = screen;
+    player.SetHooks(hooks);
+    UiEvents(w).screenSize = screen;
+    for (int frame = 0; frame < 6; ++frame) {
+      w.input.BeginFrame();
+      player.BeginFrame(w, frame);
+      UiEvents(w).ProcessInput(w.input);
+      w.Frame(0.1f);
+      if (frame == 3) {
+        EXPECT_FLOAT_EQ(stick.Horizontal(), 1) << screen.x;
+        EXPECT_NEAR(stick.Vertical(), 0, 1e-5) << screen.x;
+      }
+    }
+    EXPECT_EQ(stick.Horizontal(), 0) << "released sticks read exactly 0";
+    EXPECT_EQ(w.log.Count("input: event 3: no interface object \"No/Stick\" to point at"), 1);
+  }
+}
+
+TEST(InputPlayer, ScreenshotsWaitForTheHostAndAreRefusedWithoutOne) {
+  test::TestWorld tw(0.1f);
+  World& w = tw.world();
+  std::string error;
+  auto script = R"([{"frame": 1, "screenshot": "a.png"}, {"frame": 1, "screenshot": "b.png"}])";
+  InputPlayer withHost(*ParseInputScript(script, error));
+  InputHooks hooks;
+  hooks.screenshot = [](const std::string&) {};
+  withHost.SetHooks(hooks);
+  InputPlayer alone(*ParseInputScript(script, error));
+  for (int frame = 0; frame < 2; ++frame) {
+    withHost.BeginFrame(w, frame);
+    alone.BeginFrame(w, frame);
+    std::vector<std::string> due = withHost.TakeScreenshots();
+    std::vector<std::string> expected;
+    if (frame == 1) expected = {"a.png", "b.png"};
+    EXPECT_EQ(due, expected);
+    EXPECT_TRUE(alone.TakeScreenshots().empty());
+  }
+  EXPECT_EQ(w.log.Count("input: event 0: screenshots need a renderer; use --screenshot or a "
+                        "window run"),
+            1);
 }
 
 }  // namespace
