@@ -119,10 +119,10 @@ bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
       e.text = v.get<std::string>();
     } else if (key == "at") {
       placed = true;
-      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-      if (ok) e.axes = vec2(v[0].get<float>(), v[1].get<float>());
-      if (!ok || !std::isfinite(e.axes.x) || !std::isfinite(e.axes.y) ||
-          std::fabs(e.axes.x) > 100000 || std::fabs(e.axes.y) > 100000) {
+      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+                std::fabs(v[0].get<double>()) <= 100000 && std::fabs(v[1].get<double>()) <= 100000;
+      if (ok) e.axes = vec2(float(v[0].get<double>()), float(v[1].get<double>()));
+      if (!ok) {
         error = "\"at\" must be [x, y] in reference pixels, got " + Show(v);
         return false;
       }
