@@ -1,10 +1,11 @@
-// libFuzzer target for the data loader: each input is one file's text, read as a level scene
-// (checked, then built into a fresh engine), as a template and as a data asset, against a
+// libFuzzer target for the data loader: each input is one file's text, read as a level scene,
+// as a template and as a data asset (checked, then loaded and built), against a
 // copy of the shipped assets' JSON files (and the economy fixture's) so that its references can
 // reach real templates and data assets. Any crash, hang, leak or sanitizer report is a finding.
 #include <unistd.h>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,20 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   Write(g_assets / "templates/fuzzed.json", data, size);
   Write(g_assets / "upgrades/fuzzed.json", data, size);
-  {
+  mp::AssetLibrary& library = mp::Assets();
+  library.SetRoot(g_assets.string());
+  bool sceneOk = library.CheckSceneText(text, "levels/fuzzed.json").empty();
+  bool templateOk = library.CheckTemplate("templates/fuzzed").empty();
+  library.CheckAsset("upgrades/fuzzed");
+  library.SetRoot(g_assets.string());  // forget what the checks cached
+  library.LoadAsset("upgrades/fuzzed");
+  // Building needs an engine, which is costly to make: only what the checks let through (a
+  // refused file builds nothing, as the build tests show) is built, with its creation hooks.
+  if (sceneOk || templateOk) {
     mp::Engine engine(mp::EngineOptions{g_assets.string(), ":memory:", 1});
     mp::World& world = engine.world();
     world.log.keep = 0;
-    mp::AssetLibrary& library = mp::Assets();
     library.SetRoot(g_assets.string());
-    library.CheckSceneText(text, "levels/fuzzed.json");
-    library.CheckTemplate("templates/fuzzed");
-    library.CheckAsset("upgrades/fuzzed");
-    library.SetRoot(g_assets.string());  // forget what the checks cached
-    library.BuildSceneFromText(world, text, "levels/fuzzed.json");
-    library.LoadTemplate("templates/fuzzed");
-    library.LoadAsset("upgrades/fuzzed");
+    if (sceneOk && !library.BuildSceneFromText(world, text, "levels/fuzzed.json")) std::abort();
+    if (templateOk && !library.LoadTemplate("templates/fuzzed")) std::abort();
     library.SetRoot("");  // prototypes go before their world does
   }
+  library.SetRoot("");
   return 0;
 }
