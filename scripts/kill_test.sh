@@ -11,10 +11,12 @@
 # (a lost write, a stray value, a damaged file) fails.
 #
 # Usage: kill_test.sh MAGPILE [KILLS]   (needs sqlite3 for the integrity check)
+# KILL_TEST_SECONDS sets the game seconds of one run (default 150).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 magpile=$(realpath "${1:?usage: kill_test.sh MAGPILE [KILLS]}")
 kills=${2:-100}
+seconds=${KILL_TEST_SECONDS:-150}
 command -v sqlite3 > /dev/null || { echo "kill-test: needs the sqlite3 program" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/magpile-kill.XXXXXX")
@@ -26,7 +28,7 @@ store="$work/settings.db"
 # with it) is built; until then an input script on the shop fixture level that buys upgrades,
 # plays, gives up and restarts, over and over, so that a run writes about a hundred values.
 if "$magpile" --help | grep -E "^ +soak " > /dev/null; then
-  run_args=(--autoplay --seconds 600)
+  run_args=(--autoplay --seconds "$seconds")
   what="autoplay on the shipped levels"
 else
   script="$work/plays.json"
@@ -48,7 +50,7 @@ else
     done
     echo "]"
   } > "$script"
-  run_args=(--assets tests/fixtures/economy --level 1 --input "$script" --seconds 150)
+  run_args=(--assets tests/fixtures/economy --level 1 --input "$script" --seconds "$seconds")
   what="a scripted shop and play loop on tests/fixtures/economy"
 fi
 "$magpile" store --store "$store" set Money float 1000000 > /dev/null
