@@ -10,7 +10,9 @@ if ! "$magpile" --help | grep -E "^ +soak " > /dev/null; then
   exit 0
 fi
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Freed memory waits in ASan's quarantine (256 MB by default) and counts as resident until
+# the quarantine is full; a small one keeps the memory figure about the game's own memory.
+export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=16"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 start=$(date +%s)
 "$magpile" soak --plays "$plays"
