@@ -2,8 +2,13 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
+# Soak: level plays in one process under the sanitizers; kill test: SIGKILLed runs.
+PLAYS ?= 10
+KILLS ?= 100
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
 
-.PHONY: play test deps configure build bench asan-test clean
+.PHONY: play test deps configure build bench asan-build asan-test soak kill-test fuzz clean
 
 play: build
 	$(BUILD)/magpile play
@@ -23,6 +28,31 @@ build: configure
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	bash scripts/bench.sh $(BUILD)
+
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer (the `asan` preset);
+# tests/lsan.supp keeps the GL driver's own leaks out of the reports.
+asan-build: deps
+	cmake --preset asan > /dev/null
+	cmake --build build/asan -j $(JOBS)
+
+asan-test: asan-build
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# PLAYS autoplay level plays in one process under the sanitizers, with its memory figures.
+soak: asan-build
+	bash scripts/soak.sh build/asan/magpile $(PLAYS)
+
+# KILLS runs against one store file, each killed with SIGKILL at a random moment; after each
+# the store must open, pass SQLite's integrity check and hold every write the run reported.
+kill-test: build
+	bash scripts/kill_test.sh $(BUILD)/magpile $(KILLS)
+
+# The libFuzzer targets under fuzz/ (clang), FUZZ_SECONDS each over their seed corpora.
+fuzz:
+	bash scripts/deps.sh --fuzz
+	cmake --preset fuzz > /dev/null
+	cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
+	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

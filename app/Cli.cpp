@@ -98,6 +98,8 @@ int Main(int argc, char** argv) {
   runCmd->add_option("--dump", run.probes, "print PROBE = VALUE at the end (Type.field)");
   runCmd->add_option("--screenshot", screenshot, "save the last frame as PNG (rendered offscreen)");
   runCmd->add_option("--assets", run.assetsDir, "assets folder");
+  runCmd->add_flag("--log-store-writes", run.logStoreWrites,
+                   "print each settings write to stdout once it is committed");
 
   BalanceOptions balance;
   CLI::App* balanceCmd =

@@ -11,6 +11,7 @@
 
 #include "app/Autoplay.h"
 #include "app/InputScript.h"
+#include "app/RefusedScene.h"
 #include "engine/Engine.h"
 #include "engine/data/data.h"
 #include "engine/render/Screenshot.h"
@@ -37,6 +38,20 @@ std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
   auto events = ParseInputScript(text, error);
   if (!events) fmt::print(stderr, "run: input script {}: {}\n", path, error);
   return events;
+}
+
+// Each settings write as two stdout lines, flushed at once so a killed run leaves every line it
+// printed: "store writing KEY (TYPE) = VALUE" just before the write starts, "store write KEY
+// (TYPE) = VALUE" once it is committed. Deletes show the type "delete" (or "delete-all").
+void LogStoreWrites(Store& store) {
+  auto line = [](const char* what) {
+    return [what](const std::string& key, const std::string& type, const std::string& value) {
+      PrintLine(fmt::format("store {} {} ({}) = {}", what, key, type, value));
+      std::fflush(stdout);
+    };
+  };
+  store.SetWriteStartObserver(line("writing"));
+  store.SetWriteObserver(line("write"));
 }
 
 int FrameCount(const RunOptions& o) {
@@ -80,12 +95,14 @@ int RunHeadless(const RunOptions& options) {
   // Lines written while the engine started up come first, then every line as it is written.
   for (const std::string& line : world.log.lines()) PrintLine(line);
   world.log.sink = PrintLine;
+  if (options.logStoreWrites) LogStoreWrites(engine.store());
 
   Assets().SetRoot(assetsDir);
   if (!InstallSceneBuilder(world)) {
     std::fflush(stdout);
     return 1;
   }
+  ShowRefusedScenes(world);
   if (options.level < 0 || options.level >= world.sceneCount()) {
     std::fflush(stdout);
     fmt::print(stderr, "run: no level {}: the build lists {} scenes\n", options.level,

@@ -26,6 +26,7 @@ struct RunOptions {
   // up after autoplayMaxSeconds of play.
   bool autoplay = false;
   double autoplayMaxSeconds = 240;
+  bool logStoreWrites = false;  // "store writing ..." before and "store write ..." after each write
 };
 
 // Frames run when neither frames nor seconds are given.

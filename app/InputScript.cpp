@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/core.h"
+#include "engine/data/data.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -49,9 +50,11 @@ bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
     } else if (key == "joystick") {
       ++kinds;
       e.kind = InputEvent::Kind::Joystick;
-      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-      if (ok) e.axes = vec2(v[0].get<float>(), v[1].get<float>());
-      if (!ok || !(std::fabs(e.axes.x) <= 1) || !(std::fabs(e.axes.y) <= 1)) {
+      // Read as doubles and range-checked before narrowing: 1e300 is no float.
+      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+                std::fabs(v[0].get<double>()) <= 1 && std::fabs(v[1].get<double>()) <= 1;
+      if (ok) e.axes = vec2(float(v[0].get<double>()), float(v[1].get<double>()));
+      if (!ok) {
         error = "\"joystick\" must be [horizontal, vertical], each in [-1, 1], got " + Show(v);
         return false;
       }
@@ -116,10 +119,10 @@ bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
       e.text = v.get<std::string>();
     } else if (key == "at") {
       placed = true;
-      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-      if (ok) e.axes = vec2(v[0].get<float>(), v[1].get<float>());
-      if (!ok || !std::isfinite(e.axes.x) || !std::isfinite(e.axes.y) ||
-          std::fabs(e.axes.x) > 100000 || std::fabs(e.axes.y) > 100000) {
+      bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+                std::fabs(v[0].get<double>()) <= 100000 && std::fabs(v[1].get<double>()) <= 100000;
+      if (ok) e.axes = vec2(float(v[0].get<double>()), float(v[1].get<double>()));
+      if (!ok) {
         error = "\"at\" must be [x, y] in reference pixels, got " + Show(v);
         return false;
       }
@@ -186,14 +189,7 @@ int KeyCodeFromName(std::string_view name) {
 
 std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, std::string& error) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    std::string what = e.what();
-    if (size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-    error = "not JSON: " + what;
-    return std::nullopt;
-  }
+  if (!ParseJsonText(text, doc, error)) return std::nullopt;
   if (!doc.is_array()) {
     error = "expected a list of events [ {\"frame\": 30, \"key\": \"e\"}, ... ], got " + Show(doc);
     return std::nullopt;

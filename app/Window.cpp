@@ -15,6 +15,7 @@
 #include "app/HeadlessRun.h"
 #include "app/InputScript.h"
 #include "app/Overlay.h"
+#include "app/RefusedScene.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/core.h"
@@ -308,6 +309,7 @@ int RunWindow(const WindowOptions& o) {
 
   Assets().SetRoot(assetsDir);
   if (!InstallSceneBuilder(world)) return 1;
+  ShowRefusedScenes(world);  // a refused level shows its faults on screen
   if (o.level < 0 || o.level >= world.sceneCount()) {
     fmt::print(stderr, "play: no level {}: the build lists {} scenes\n", o.level,
                world.sceneCount());
@@ -322,7 +324,7 @@ int RunWindow(const WindowOptions& o) {
     host.DuringLoad([&] { return build(w, scene); }, ok);
     return ok;
   };
-  if (!world.LoadSceneNow(o.level)) return 1;
+  world.LoadSceneNow(o.level);  // refused: the faults are on screen and in the log
   int code = host.Run();
   world.sceneBuilder = build;
   for (const std::string& probe : o.probes) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Magpile's build, game and tests need.
 # Quick when everything is there; as a non-root user it prints the one install line.
+# With --fuzz it also installs what `make fuzz` needs.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,8 @@ packages=(
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libglm-dev libfmt-dev
   libcli11-dev libtweeny-dev libimgui-dev
 )
+# `make fuzz` only (libFuzzer needs clang): `scripts/deps.sh --fuzz`.
+[ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

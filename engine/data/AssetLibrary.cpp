@@ -16,16 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "[json.exception.parse_error.101] parse error at ..." reads as "parse error at ...".
-std::string WithoutPrefix(const char* what) {
-  std::string s = what;
-  if (!s.empty() && s[0] == '[') {
-    size_t close = s.find("] ");
-    if (close != std::string::npos) s = s.substr(close + 2);
-  }
-  return s;
-}
-
 std::vector<std::string> MessagesOf(const std::vector<Fault>& faults) {
   std::vector<std::string> out;
   std::set<std::string> seen;
@@ -117,16 +107,23 @@ bool AssetLibrary::Impl::ReadJson(std::string_view relative, json& out, std::vec
     problem = fmt::format("no file {}", relative);
     return false;
   }
+  // A file too big to be data is refused before it is read into memory.
+  if (uintmax_t size = fs::file_size(path, ec); !ec && size > data::kMaxFileBytes) {
+    faults.push_back({std::string(relative), "", "", "",
+                      fmt::format("{} bytes is more than the {} MiB a data file may hold", size,
+                                  data::kMaxFileBytes >> 20)});
+    problem = fmt::format("{} is refused", relative);
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     problem = fmt::format("cannot read {}", relative);
     return false;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  try {
-    out = json::parse(text);
-  } catch (const json::exception& e) {
-    faults.push_back({std::string(relative), "", "", "", "not JSON: " + WithoutPrefix(e.what())});
+  std::string error;
+  if (!data::ParseJson(text, out, error)) {
+    faults.push_back({std::string(relative), "", "", "", error});
     problem = fmt::format("{} is not JSON", relative);
     return false;
   }
@@ -334,13 +331,10 @@ bool BuildFromDoc(World& world, Loader& loader, const json& doc, const std::stri
 }
 
 bool ParseText(std::string_view text, std::string_view label, json& doc, Loader& loader) {
-  try {
-    doc = json::parse(text);
-    return true;
-  } catch (const json::exception& e) {
-    loader.Add({std::string(label), "", "", "", "not JSON: " + WithoutPrefix(e.what())});
-    return false;
-  }
+  std::string error;
+  if (data::ParseJson(text, doc, error)) return true;
+  loader.Add({std::string(label), "", "", "", error});
+  return false;
 }
 
 }  // namespace

@@ -139,6 +139,11 @@ void FieldReader::ListField(std::string_view name, ListAccess& list) {
     Bad(path, "expected a list [ ... ], got " + Show(*j));
     return;
   }
+  if (j->size() > kMaxListLength) {
+    Bad(path, fmt::format("a list of {} elements is longer than the {} a list may hold", j->size(),
+                          kMaxListLength));
+    return;
+  }
   list.Resize(j->size());
   for (size_t i = 0; i < j->size(); ++i) {
     frames_.push_back(Frame{nullptr, &(*j)[i], fmt::format("{}[{}]", path, i), {}});

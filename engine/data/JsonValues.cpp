@@ -4,14 +4,162 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "engine/data/data.h"
+
 namespace mp::data {
 
+namespace {
+
+// Writes `j` into `out` until `out` holds `limit` characters; containers are walked only as
+// far as they are shown.
+void ShowInto(const json& j, std::string& out, size_t limit) {
+  if (out.size() >= limit) return;
+  if (j.is_array()) {
+    out += '[';
+    bool first = true;
+    for (const json& e : j) {
+      if (out.size() >= limit) return;
+      if (!first) out += ",";
+      first = false;
+      ShowInto(e, out, limit);
+    }
+    out += ']';
+  } else if (j.is_object()) {
+    out += '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (out.size() >= limit) return;
+      if (!first) out += ",";
+      first = false;
+      out += json(it.key()).dump();
+      out += ":";
+      ShowInto(it.value(), out, limit);
+    }
+    out += '}';
+  } else if (j.is_string() && j.get_ref<const std::string&>().size() > limit) {
+    out += json(j.get_ref<const std::string&>().substr(0, limit)).dump();
+  } else {
+    out += j.dump();
+  }
+}
+
+// "[json.exception.parse_error.101] parse error at ..." reads as "parse error at ...".
+std::string WithoutPrefix(const char* what) {
+  std::string s = what;
+  if (!s.empty() && s[0] == '[') {
+    size_t close = s.find("] ");
+    if (close != std::string::npos) s = s.substr(close + 2);
+  }
+  return s;
+}
+
+// The line and column (from 1) where brackets first nest deeper than kMaxNesting, if they do.
+// Brackets inside strings do not count.
+bool FindTooDeep(std::string_view text, int& line, int& column) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  line = 1;
+  column = 0;
+  for (char c : text) {
+    ++column;
+    if (c == '\n') {
+      ++line;
+      column = 0;
+    }
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// Where a parse stopped, as a path of keys and indices ("objects[0].components[1].speed"):
+// the text is parsed again, following the keys and elements as they are read.
+std::string PlaceOfError(std::string_view text) {
+  struct Level {
+    bool array = false;
+    long index = -1;    // of the element being read
+    bool done = false;  // that element is read: what fails comes after it
+    std::string key;
+  };
+  std::vector<Level> levels;
+  auto callback = [&](int, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    bool starts = event == E::value || event == E::object_start || event == E::array_start;
+    if (starts && !levels.empty() && levels.back().array) {
+      ++levels.back().index;
+      levels.back().done = event == E::value;
+    }
+    if (event == E::object_start || event == E::array_start) {
+      levels.push_back({event == E::array_start, -1, false, ""});
+    } else if ((event == E::object_end || event == E::array_end) && !levels.empty()) {
+      levels.pop_back();
+      if (!levels.empty()) levels.back().done = true;
+    } else if (event == E::key && !levels.empty() && parsed.is_string()) {
+      levels.back().key = parsed.get<std::string>();
+    }
+    return true;
+  };
+  try {
+    json ignored = json::parse(text, callback);
+    return "";
+  } catch (const json::exception&) {
+  }
+  std::string path;
+  for (const Level& l : levels) {
+    if (l.array && (l.index >= 0 || l.done)) {
+      path += fmt::format("[{}]", l.done ? l.index + 1 : l.index);
+    } else if (!l.array && !l.key.empty()) {
+      if (!path.empty()) path += '.';
+      path += l.key;
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+bool ParseJson(std::string_view text, json& out, std::string& error) {
+  if (text.size() > kMaxFileBytes) {
+    error = fmt::format("{} bytes is more than the {} MiB a data file may hold", text.size(),
+                        kMaxFileBytes >> 20);
+    return false;
+  }
+  int line = 0, column = 0;
+  if (FindTooDeep(text, line, column)) {
+    error = fmt::format("nested deeper than {} levels of brackets at line {}, column {}",
+                        kMaxNesting, line, column);
+    return false;
+  }
+  try {
+    out = json::parse(text);
+    return true;
+  } catch (const json::exception& e) {
+    error = "not JSON: " + WithoutPrefix(e.what());
+    if (std::string place = PlaceOfError(text); !place.empty()) error += " (at " + place + ")";
+    return false;
+  }
+}
+
 std::string Show(const json& j) {
-  std::string s = j.dump();
   constexpr size_t kMax = 48;
+  std::string s;
+  ShowInto(j, s, kMax + 1);
   if (s.size() > kMax) s = s.substr(0, kMax - 3) + "...";
   return s;
 }
@@ -124,3 +272,11 @@ json FloatJson(float v) {
 }
 
 }  // namespace mp::data
+
+namespace mp {
+
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error) {
+  return data::ParseJson(text, out, error);
+}
+
+}  // namespace mp

@@ -91,13 +91,44 @@ Node* FindNode(const Scope& scope, std::string_view path, std::string& why) {
 
 }  // namespace
 
+namespace {
+
+// A message is one log line: control characters from a file's names and values are written
+// as escapes ("\\n", "\\u0000").
+std::string OneLine(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c < 0x20 || c == 0x7f)
+      out += fmt::format("\\u{:04x}", c);
+    else
+      out += char(c);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string Fault::Message() const {
   std::vector<std::string> parts;
   if (!object.empty()) parts.push_back("object \"" + object + "\"");
   if (!part.empty()) parts.push_back(part);
   if (!field.empty()) parts.push_back("field \"" + field + "\"");
-  if (parts.empty()) return file + ": " + text;
-  return fmt::format("{}: {}: {}", file, fmt::join(parts, ", "), text);
+  if (parts.empty()) return OneLine(file + ": " + text);
+  return OneLine(fmt::format("{}: {}: {}", file, fmt::join(parts, ", "), text));
+}
+
+void Loader::Add(Fault f) {
+  if (faults.size() < kMaxFaults) {
+    faults.push_back(std::move(f));
+  } else if (dropped_++ == 0) {
+    faults.push_back({f.file, "", "", "",
+                      fmt::format("more faults follow; the first {} are listed", kMaxFaults)});
+  }
 }
 
 std::vector<std::string> Loader::Messages() const {
@@ -182,6 +213,13 @@ std::unique_ptr<Node> Loader::ReadObject(const json& j, const Ctx& ctx,
   }
   if (depth > kMaxDepth) {
     Add({ctx.file, fallback, "", "", fmt::format("objects nested deeper than {}", kMaxDepth)});
+    return nullptr;
+  }
+  // Templates inside templates multiply: the count covers every copy they expand into.
+  if (++objects_ > kMaxObjects) {
+    if (objects_ == kMaxObjects + 1)
+      Add({ctx.file, fallback, "", "",
+           fmt::format("more than {} objects (templates expanded)", kMaxObjects)});
     return nullptr;
   }
   std::string name;

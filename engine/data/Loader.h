@@ -91,9 +91,10 @@ class Loader {
   std::vector<Fault> faults;
   std::vector<PendingRef> refs;
 
-  void Add(Fault f) { faults.push_back(std::move(f)); }
+  // Beyond kMaxFaults one last fault says that more were found, and the rest are dropped.
+  void Add(Fault f);
   void AddAll(const std::vector<Fault>& more) {
-    faults.insert(faults.end(), more.begin(), more.end());
+    for (const Fault& f : more) Add(f);
   }
   void AddRef(PendingRef r) {
     ownersWithRefs_.insert(r.owner);
@@ -141,6 +142,8 @@ class Loader {
   AssetLibrary::Impl& lib_;
   Mode mode_;
   std::vector<std::string> templateStack_;  // templates being expanded, for cycles
+  int objects_ = 0;                         // objects read, templates expanded
+  size_t dropped_ = 0;                      // faults beyond kMaxFaults
   std::set<const Object*> ownersWithRefs_;  // objects with pending references
 };
 

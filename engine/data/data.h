@@ -106,6 +106,11 @@ nlohmann::json DumpFields(Asset& asset);
 // One field by path ("speed", "waypoints[1].wait"), or nothing when there is no such field.
 std::optional<nlohmann::json> ReadField(Component& component, std::string_view path);
 
+// Parses JSON text as every data file and input script is parsed: at most 16 MiB and 2048
+// levels of brackets deep. On failure `error` says what and where, e.g. "not JSON: number
+// overflow parsing '1e999' (at objects[0].components[0].speed)".
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error);
+
 // A value as a `--dump` line shows it: floats shortest ("0.1"), vectors "[x, y, z]", strings raw.
 std::string FormatValue(const nlohmann::json& value);
 

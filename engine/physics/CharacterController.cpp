@@ -31,7 +31,8 @@ void CharacterController::VisitFields(FieldVisitor& v) {
 }
 
 void CharacterController::Move(vec3 displacement) {
-  if (!detail::IsFinite(displacement)) return;
+  if (!detail::IsFinite(displacement))
+    return detail::RefuseNonFinite(*this, refused_, detail::kMoveInput, "move");
   if (state_) {
     state_->impl->MoveCharacter(*state_, displacement);
     return;

@@ -31,6 +31,7 @@ class CharacterController : public Collider {
   friend struct detail::PhysicsImpl;
   bool grounded_ = false;
   vec3 velocity_{0};
+  unsigned refused_ = 0;  // non-finite moves already logged
 };
 
 }  // namespace mp

@@ -34,6 +34,16 @@ inline quat ToQuat(const btQuaternion& q) {
   return quat(q.w(), q.x(), q.y(), q.z());
 }
 bool IsFinite(vec3 v);
+// Logs "physics: NAME was given a non-finite WHAT; ignored" the first time `bit` is set in
+// `logged`: a script that keeps feeding NaN fills no log.
+void RefuseNonFinite(const Component& c, unsigned& logged, unsigned bit, const char* what);
+enum NonFiniteInput : unsigned {
+  kVelocityInput = 1,
+  kAngularVelocityInput = 2,
+  kForceInput = 4,
+  kTorqueInput = 8,
+  kMoveInput = 16,
+};
 bool IsFinite(const btTransform& t);
 
 // Collision groups. Dynamic bodies meet everything solid; static colliders, kinematic bodies
@@ -151,6 +161,8 @@ struct PhysicsImpl {
   std::vector<ColliderState*> fresh;            // added since the last step
   std::vector<BodyState*> freshBodies;          // likewise
   std::unordered_set<uint64_t> warned;          // objects logged for a non-finite position
+  std::unordered_set<uint64_t> runaways;        // objects logged for a non-finite result
+  std::unordered_set<uint64_t> badMass;         // objects logged for a non-finite mass
   uint64_t step = 0;
   uint32_t nextId = 1;
   int listening = 0;  // colliders with listens set: none, and contacts cost nothing
@@ -193,6 +205,8 @@ struct PhysicsImpl {
   void SyncJoint(JointState& j);
   void DropJoints(const BodyState& b);
   void WarnNonFinite(const GameObject& go);
+  // A dynamic body whose step ended non-finite is put back at rest; true when it was.
+  bool RecoverRunaway(BodyState& b);
   // Components added since the last step enter the simulation here, with the fields the
   // script gave them right after adding them; steps, queries and moves call it first.
   void RefreshFresh();

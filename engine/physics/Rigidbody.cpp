@@ -24,7 +24,8 @@ vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(vec3 v) {
-  if (!IsFinite(v)) return;
+  if (!IsFinite(v))
+    return detail::RefuseNonFinite(*this, refused_, detail::kVelocityInput, "velocity");
   if (!state_) {
     velocity_ = v;
     return;
@@ -39,7 +40,9 @@ vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(vec3 w) {
-  if (!IsFinite(w)) return;
+  if (!IsFinite(w))
+    return detail::RefuseNonFinite(*this, refused_, detail::kAngularVelocityInput,
+                                   "angular velocity");
   if (!state_) {
     angularVelocity_ = w;
     return;
@@ -50,7 +53,8 @@ void Rigidbody::SetAngularVelocity(vec3 w) {
 }
 
 void Rigidbody::AddForce(vec3 force, ForceMode mode) {
-  if (!IsFinite(force)) return;
+  if (!IsFinite(force))
+    return detail::RefuseNonFinite(*this, refused_, detail::kForceInput, "force");
   if (!state_) {
     if (isKinematic) return;
     // Not in the world yet (it joins at the next step): keep the push for that step.
@@ -82,7 +86,8 @@ void Rigidbody::AddForce(vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(vec3 torque, ForceMode mode) {
-  if (!IsFinite(torque)) return;
+  if (!IsFinite(torque))
+    return detail::RefuseNonFinite(*this, refused_, detail::kTorqueInput, "torque");
   if (!state_) {
     if (mode == ForceMode::VelocityChange && !isKinematic && !freezeRotation)
       angularVelocity_ += torque;

@@ -58,6 +58,7 @@ class Rigidbody : public Component {
   vec3 velocity_{0};                    // kept while out of the physics world
   vec3 pendingForce_{0};                // newtons for the first step after it joins
   vec3 angularVelocity_{0};
+  unsigned refused_ = 0;  // kinds of non-finite input already logged (NonFiniteInput bits)
 };
 
 }  // namespace mp

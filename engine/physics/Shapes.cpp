@@ -9,6 +9,14 @@ namespace {
 constexpr float kMinExtent = 1e-3f;
 constexpr float kDefaultMargin = 0.04f;
 
+// A non-finite size from a script counts as none: the shape gets the least extent.
+float Sane(float v) {
+  return std::isfinite(v) ? v : 0.0f;
+}
+vec3 Sane(vec3 v) {
+  return vec3(Sane(v.x), Sane(v.y), Sane(v.z));
+}
+
 float Largest(float a, float b) {
   return std::max(std::abs(a), std::abs(b));
 }
@@ -25,6 +33,13 @@ bool IsFinite(vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+void RefuseNonFinite(const Component& c, unsigned& logged, unsigned bit, const char* what) {
+  if (logged & bit) return;
+  logged |= bit;
+  c.world().log.Write("physics: " + c.gameObject().name + " was given a non-finite " + what +
+                      "; ignored");
+}
+
 bool IsFinite(const btTransform& t) {
   const btVector3& o = t.getOrigin();
   btQuaternion q = t.getRotation();
@@ -39,13 +54,13 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g, vec3 scal
   using Kind = ColliderGeometry::Kind;
   switch (g.kind) {
     case Kind::Box: {
-      vec3 half = glm::max(glm::abs(g.size) * s * 0.5f, vec3(kMinExtent));
+      vec3 half = glm::max(glm::abs(Sane(g.size)) * s * 0.5f, vec3(kMinExtent));
       auto box = std::make_unique<btBoxShape>(ToBt(half));
       FitMargin(*box, half);
       return box;
     }
     case Kind::Sphere: {
-      float r = std::max(std::abs(g.radius) * std::max({s.x, s.y, s.z}), kMinExtent);
+      float r = std::max(std::abs(Sane(g.radius)) * std::max({s.x, s.y, s.z}), kMinExtent);
       return std::make_unique<btSphereShape>(r);
     }
     case Kind::Capsule: {
@@ -54,15 +69,15 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g, vec3 scal
       float across = axis == 0   ? Largest(s.y, s.z)
                      : axis == 1 ? Largest(s.x, s.z)
                                  : Largest(s.x, s.y);
-      float r = std::max(std::abs(g.radius) * across, kMinExtent);
-      float straight = std::max(std::abs(g.height) * along - 2 * r, 0.0f);
+      float r = std::max(std::abs(Sane(g.radius)) * across, kMinExtent);
+      float straight = std::max(std::abs(Sane(g.height)) * along - 2 * r, 0.0f);
       if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, straight);
       if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, straight);
       return std::make_unique<btCapsuleShape>(r, straight);
     }
     case Kind::Cylinder: {
-      float r = std::max(std::abs(g.radius) * Largest(s.x, s.z), kMinExtent);
-      float h = std::max(std::abs(g.height) * s.y * 0.5f, kMinExtent);
+      float r = std::max(std::abs(Sane(g.radius)) * Largest(s.x, s.z), kMinExtent);
+      float h = std::max(std::abs(Sane(g.height)) * s.y * 0.5f, kMinExtent);
       vec3 half(r, h, r);
       auto cylinder = std::make_unique<btCylinderShape>(ToBt(half));
       FitMargin(*cylinder, half);

@@ -25,7 +25,9 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 BodySettings PhysicsImpl::ReadSettings(const Rigidbody& rb, float dt) const {
   BodySettings s;
-  s.mass = rb.mass;
+  // A non-finite mass would reach Bullet as a NaN inverse mass (or a zero one, and then an
+  // infinite force); it counts as the default 1 kg. SyncBody logs it once.
+  s.mass = std::isfinite(rb.mass) ? rb.mass : 1.0f;
   s.kinematic = rb.isKinematic;
   s.gravity = rb.useGravity;
   s.drag = rb.drag;
@@ -42,6 +44,29 @@ btTransform PhysicsImpl::BodyPose(const BodyState& b) const {
 void PhysicsImpl::WarnNonFinite(const GameObject& go) {
   if (!warned.insert(go.handle().Key()).second) return;
   world.log.Write("physics: " + go.name + " has a non-finite position; not moved");
+}
+
+bool PhysicsImpl::RecoverRunaway(BodyState& b) {
+  btRigidBody& body = *b.body;
+  if (IsFinite(body.getWorldTransform()) && IsFinite(ToVec(body.getLinearVelocity())) &&
+      IsFinite(ToVec(body.getAngularVelocity())))
+    return false;
+  // Forces too large for floats: the body goes back to where its Transform last was, at rest,
+  // before its NaN reaches the broadphase or what it touches.
+  btTransform pose = BodyPose(b);
+  if (!IsFinite(pose)) pose.setIdentity();
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  dynamics.updateSingleAabb(&body);
+  if (runaways.insert(b.rb->gameObject().handle().Key()).second)
+    world.log.Write("physics: " + b.rb->gameObject().name +
+                    " was pushed to a non-finite pose or speed; put back at rest");
+  return true;
 }
 
 void PhysicsImpl::RefreshFields(ColliderState& s) {
@@ -64,6 +89,8 @@ void PhysicsImpl::SyncBeforeStep(float dt) {
 }
 
 void PhysicsImpl::SyncBody(BodyState& b, float dt) {
+  if (!std::isfinite(b.rb->mass) && badMass.insert(b.rb->gameObject().handle().Key()).second)
+    world.log.Write("physics: " + b.rb->gameObject().name + " has a non-finite mass; using 1 kg");
   BodySettings next = ReadSettings(*b.rb, dt);
   if (!(next == b.settings)) ApplySettings(b, next, false);
   Transform& t = *b.transform;
@@ -169,8 +196,8 @@ void PhysicsImpl::WriteBack() {
       b.hasTarget = false;
       btRigidBody& body = *b.body;
       if (body.getActivationState() == ISLAND_SLEEPING) continue;
+      if (RecoverRunaway(b)) continue;
       const btTransform& pose = body.getWorldTransform();
-      if (!IsFinite(pose)) continue;
       t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
     }
     // The simulation moved these; it is no teleport.
@@ -228,7 +255,8 @@ void PhysicsImpl::SyncJoint(JointState& j) {
   } else {
     j.constraint = std::make_unique<btHingeConstraint>(*a->body, frameA);
   }
-  if (h.useLimits) j.constraint->setLimit(glm::radians(h.min), glm::radians(h.max));
+  if (h.useLimits && std::isfinite(h.min) && std::isfinite(h.max))
+    j.constraint->setLimit(glm::radians(h.min), glm::radians(h.max));
   dynamics.addConstraint(j.constraint.get(), true);
   h.connected_ = true;
   a->body->activate();

@@ -207,6 +207,7 @@ struct Store::Impl {
   std::string path;
   LogFn log;
   WriteObserver observer;
+  WriteObserver startObserver;
   Connection db;
   // Declared after the connection, so they are finalised before it closes.
   Statement selectOne, hasKey, upsert, deleteOne, deleteAll, selectAll;
@@ -217,6 +218,9 @@ struct Store::Impl {
 
   void Notify(const std::string& key, const std::string& type, const std::string& value) const {
     if (observer) observer(key, type, value);
+  }
+  void Announce(const std::string& key, const std::string& type, const std::string& value) const {
+    if (startObserver) startObserver(key, type, value);
   }
 
   std::string Error() const { return sqlite3_errmsg(db.get()); }
@@ -263,6 +267,7 @@ struct Store::Impl {
 
   bool Upsert(const std::string& key, const char* type, const std::string& text,
               const std::function<int(sqlite3_stmt*)>& bindValue) {
+    Announce(key, type, text);
     bool ok = Write(upsert.get(), fmt::format("write key '{}'", key), [&](sqlite3_stmt* s) {
       int rc = BindText(s, 1, key);
       if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, type, -1, SQLITE_STATIC);
@@ -498,12 +503,14 @@ bool Store::HasKey(const std::string& key) const {
 }
 
 void Store::DeleteKey(const std::string& key) {
+  impl_->Announce(key, "delete", "");
   bool ok = impl_->Write(impl_->deleteOne.get(), fmt::format("delete key '{}'", key),
                          [&](sqlite3_stmt* s) { return BindText(s, 1, key); });
   if (ok) impl_->Notify(key, "delete", "");
 }
 
 void Store::DeleteAll() {
+  impl_->Announce("", "delete-all", "");
   bool ok = impl_->Write(impl_->deleteAll.get(), "delete every key",
                          [](sqlite3_stmt*) { return SQLITE_OK; });
   if (ok) impl_->Notify("", "delete-all", "");
@@ -526,6 +533,10 @@ std::vector<Store::Entry> Store::All() const {
 
 void Store::SetWriteObserver(WriteObserver observer) {
   impl_->observer = std::move(observer);
+}
+
+void Store::SetWriteStartObserver(WriteObserver observer) {
+  impl_->startObserver = std::move(observer);
 }
 
 const std::string& Store::Path() const {

@@ -60,6 +60,10 @@ class Store {
   std::vector<Entry> All() const;  // every value, sorted by key (byte order)
 
   void SetWriteObserver(WriteObserver observer);  // an empty function removes it
+  // Called just before each write goes to SQLite, with what SetWriteObserver will report once
+  // it is committed (a refused NaN is not announced). With both, a reader of the two reports
+  // knows which single write may have landed unreported when the process died in between.
+  void SetWriteStartObserver(WriteObserver observer);
 
   const std::string& Path() const;
 

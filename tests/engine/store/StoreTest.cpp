@@ -314,6 +314,39 @@ TEST(StoreObserver, ReportsEachCommittedWrite) {
   EXPECT_EQ(calls.size(), 5u);
 }
 
+// Each write is announced before it starts and reported once committed: a reader of both
+// knows that only the last announced, unreported write may have landed unseen.
+TEST(StoreObserver, AnnouncesEachWriteBeforeItStarts) {
+  TempDir dir;
+  std::string path = dir.File("settings.db");
+  LogCapture log;
+  auto store = Store::Open(path, log.Fn());
+  ASSERT_TRUE(store);
+  std::vector<std::string> events;
+  auto record = [&](const char* when) {
+    return [&events, &path, when](const std::string& k, const std::string& t,
+                                  const std::string& v) {
+      events.push_back(fmt::format("{} {} {} {} rows={}", when, k, t, v,
+                                   RawQuery(path, "SELECT count(*) FROM settings").value_or("?")));
+    };
+  };
+  store->SetWriteStartObserver(record("start"));
+  store->SetWriteObserver(record("done"));
+  store->SetInt("money", 7);
+  store->SetFloat("bad", std::numeric_limits<float>::quiet_NaN());  // refused before it starts
+  store->SetString("name", "crane");
+  store->DeleteKey("money");
+  store->DeleteAll();
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "start money int 7 rows=0", "done money int 7 rows=1",
+                        "start name string crane rows=1", "done name string crane rows=2",
+                        "start money delete  rows=2", "done money delete  rows=1",
+                        "start  delete-all  rows=1", "done  delete-all  rows=0"}));
+  store->SetWriteStartObserver(nullptr);
+  store->SetInt("after", 1);
+  EXPECT_EQ(events.size(), 9u);  // only the commit of the last write
+}
+
 // --- files --------------------------------------------------------------------------------
 
 TEST(StoreFile, PersistsAcrossReopenInWalMode) {
@@ -495,6 +528,24 @@ TEST(StoreFile, FileThatIsNotAStoreIsMovedAside) {
                  "PRAGMA application_id = 1297109844;");
        }},
       {"damaged store", MakeDamagedStore},
+      {"text file of another kind",
+       [](const std::string& p) {
+         WriteBytes(p, "{\"Money\": 120, \"level\": 3}\n" + std::string(5000, ' ') + "\n");
+       }},
+      {"SQLite header then random bytes",
+       [](const std::string& p) {
+         WriteBytes(p, std::string("SQLite format 3\0", 16) + RandomBytes(8176));
+       }},
+      {"store cut short",
+       [](const std::string& p) {
+         {
+           auto store = Store::Open(p, {});
+           for (int i = 0; i < 400; ++i)
+             store->SetString(fmt::format("k{}", i), std::string(50, 'v'));
+         }
+         std::string bytes = ReadBytes(p);
+         WriteBytes(p, bytes.substr(0, bytes.size() / 2 + 100));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
