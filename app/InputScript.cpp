@@ -1,6 +1,8 @@
 #include "app/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -132,6 +134,15 @@ bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
       std::string s = v.is_string() ? v.get<std::string>() : "";
       if (s.size() < 5 || s.substr(s.size() - 4) != ".png") {
         error = "\"screenshot\" must be a file name ending in .png, got " + Show(v);
+        return false;
+      }
+      // A script names files under the folder the run was started in, never elsewhere.
+      std::filesystem::path path(s);
+      bool leaves = path.is_absolute() || s.find('\\') != std::string::npos ||
+                    std::any_of(path.begin(), path.end(), [](auto& p) { return p == ".."; });
+      if (leaves) {
+        error = "\"screenshot\" must stay under the run's folder (no absolute path, no ..), got " +
+                Show(v);
         return false;
       }
       e.text = s;

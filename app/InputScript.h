@@ -3,7 +3,8 @@
 // press a key or a mouse button, click an interface object by its path, call a registered
 // operation ("scrGameManager.OnVideoSuccess"), move the pointer ("pointer": "down" / "move" /
 // "up", "on" an interface object's centre and/or "at" reference pixels of a 540 x 960 screen),
-// or save a screenshot of the frame ("screenshot": "menu.png"). The parser checks the whole
+// or save a screenshot of the frame ("screenshot": "shots/menu.png", under the folder the run
+// was started in). The parser checks the whole
 // script before the run starts; the InputPlayer owns the parsed events and applies them frame
 // by frame.
 #pragma once

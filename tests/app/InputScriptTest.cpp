@@ -75,6 +75,10 @@ TEST(InputScript, RefusesBadScriptsNamingTheEvent) {
       {R"([{"frame": 1, "pointer": "down", "at": [1e9, 0]}])", "event 0: \"at\" must be"},
       {R"([{"frame": 1, "pointer": "up", "on": 3}])", "event 0: \"on\" must be an object path"},
       {R"([{"frame": 1, "screenshot": "shot.jpg"}])", "event 0: \"screenshot\" must be a file"},
+      {R"([{"frame": 1, "screenshot": "/tmp/a.png"}])", "event 0: \"screenshot\" must stay"},
+      {R"([{"frame": 1, "screenshot": "../a.png"}])", "event 0: \"screenshot\" must stay"},
+      {R"([{"frame": 1, "screenshot": "a/../../b.png"}])", "event 0: \"screenshot\" must stay"},
+      {R"([{"frame": 1, "screenshot": "a\\b.png"}])", "event 0: \"screenshot\" must stay"},
   };
   for (const Case& c : cases) {
     std::string error;

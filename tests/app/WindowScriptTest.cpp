@@ -16,17 +16,16 @@ class WindowScript : public MagpileRunTest {};
 
 TEST_F(WindowScript, PressesPlayDragsTheStickAndTheCraneSwings) {
   std::string menu = (dir_ / "menu.png").string();
-  std::string play = (dir_ / "play.png").string();
+  std::string play = (dir_ / "shots" / "play.png").string();
+  std::filesystem::create_directories(dir_ / "shots");
   std::string script = (dir_ / "script.json").string();
   std::ofstream(script) << R"([
-    {"time": 2.5, "screenshot": ")"
-                        << menu << R"("},
+    {"time": 2.5, "screenshot": "menu.png"},
     {"time": 2.6, "pointer": "down", "on": "Canvas/OutGameUI/PlayHolder/PlayButton"},
     {"time": 2.7, "pointer": "up", "on": "Canvas/OutGameUI/PlayHolder/PlayButton"},
     {"time": 3.0, "pointer": "down", "on": "Canvas/JoystickHolder/Joystick"},
     {"time": 3.1, "pointer": "move", "on": "Canvas/JoystickHolder/Joystick", "at": [150, 0]},
-    {"time": 4.5, "screenshot": ")"
-                        << play << R"("},
+    {"time": 4.5, "screenshot": "shots/play.png"},
     {"time": 4.6, "pointer": "up", "on": "Canvas/JoystickHolder/Joystick", "at": [150, 0]}])";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);  // no display needed
   int code = 0;

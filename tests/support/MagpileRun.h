@@ -22,11 +22,13 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Runs `magpile ARGS` with stdout and stderr to `out` and `err`; the exit code, or -1.
+// Runs `magpile ARGS` with stdout and stderr to `out` and `err`, in the folder `cwd` when one
+// is given; the exit code, or -1.
 inline int RunMagpileTo(const std::string& args, const std::filesystem::path& out,
-                        const std::filesystem::path& err) {
+                        const std::filesystem::path& err, const std::filesystem::path& cwd = {}) {
   std::string command = "env -u MAGPILE_ASSETS '" + std::string(MAGPILE_BINARY) + "' " + args +
                         " >'" + out.string() + "' 2>'" + err.string() + "'";
+  if (!cwd.empty()) command = "cd '" + cwd.string() + "' && " + command;
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -46,7 +48,7 @@ class MagpileRunTest : public ::testing::Test {
   }
   // Runs magpile with `args`; its stdout, and the exit code in `code`.
   std::string Run(const std::string& args, int& code) {
-    code = RunMagpileTo(args, dir_ / "out.txt", dir_ / "err.txt");
+    code = RunMagpileTo(args, dir_ / "out.txt", dir_ / "err.txt", dir_);
     return ReadFile(dir_ / "out.txt");
   }
   // The stderr of the last Run.
