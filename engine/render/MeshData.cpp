@@ -132,8 +132,11 @@ MeshData BuildMesh(MeshShape shape, MeshDetail level) {
                     1);
       break;
     case MeshShape::Plane:
+      // One quad: lighting is per vertex and the same all over a flat face, and texture
+      // and shadow-map coordinates are linear across it, so more vertices would add no
+      // detail. Large triangles let the software renderer shade whole tiles at once.
       AddGrid(
-          m, 10, 10,
+          m, 1, 1,
           [](float u, float v) {
             return Vertex{{5 - 10 * u, 0, 5 - 10 * v}, {0, 1, 0}, {1 - u, 1 - v}};
           },

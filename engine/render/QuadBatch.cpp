@@ -106,7 +106,7 @@ void QuadBatch::Begin(const glm::mat4& transform, bool depthTest) {
 }
 
 void QuadBatch::Quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture,
-                     bool distanceField) {
+                     bool distanceField, bool opaqueTexels) {
   if (color.a <= 0) return;
   uint32_t packed = Pack(color);
   vertices_.push_back({c[0], uv0, packed});
@@ -115,17 +115,20 @@ void QuadBatch::Quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned t
   vertices_.push_back({c[3], {uv0.x, uv1.y}, packed});
   int quad = int(vertices_.size() / 4) - 1;
   int kind = distanceField ? 2 : texture == white_ || texture == 0 ? 0 : 1;
-  Run& last = runs_.empty() ? runs_.emplace_back(Run{texture, kind, quad, 0}) : runs_.back();
-  if (last.kind == kind && (kind == 0 || last.texture == texture))
+  // Blending reads and mixes the pixel below: the software renderer saves that on quads
+  // whose every pixel is opaque (the colour and each texel it fetches).
+  bool blend = packed >> 24 != 255 || kind == 2 || (kind == 1 && !opaqueTexels);
+  Run& last = runs_.empty() ? runs_.emplace_back(Run{texture, kind, blend, quad, 0}) : runs_.back();
+  if (last.kind == kind && last.blend == blend && (kind == 0 || last.texture == texture))
     ++last.count;
   else
-    runs_.push_back({texture, kind, quad, 1});
+    runs_.push_back({texture, kind, blend, quad, 1});
 }
 
 void QuadBatch::Rect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0, vec2 uv1,
-                     bool distanceField) {
+                     bool distanceField, bool opaqueTexels) {
   const vec2 c[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
-  Quad(c, uv0, uv1, color, texture, distanceField);
+  Quad(c, uv0, uv1, color, texture, distanceField, opaqueTexels);
 }
 
 void QuadBatch::End() {
@@ -154,11 +157,18 @@ void QuadBatch::End() {
     glDisable(GL_DEPTH_TEST);
   }
   glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   int program = -1;
+  int blending = -1;
   for (const Run& r : runs_) {
+    if (int(r.blend) != blending) {
+      blending = r.blend;
+      if (r.blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+    }
     if (r.kind != program) {
       program = r.kind;
       glUseProgram(programs_[program]);

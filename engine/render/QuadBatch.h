@@ -24,10 +24,12 @@ class QuadBatch {
   // Starts a layer drawn with `transform` (points to clip space); depth-tested when asked.
   void Begin(const glm::mat4& transform, bool depthTest = false);
   // A quad from its four corners (top left, top right, bottom right, bottom left).
+  // `opaqueTexels`: the texture has no see-through texel, so with an opaque colour the quad
+  // is drawn without blending (plain colour quads need no flag).
   void Quad(const vec2 corners[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture,
-            bool distanceField = false);
+            bool distanceField = false, bool opaqueTexels = false);
   void Rect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0 = {0, 1}, vec2 uv1 = {1, 0},
-            bool distanceField = false);
+            bool distanceField = false, bool opaqueTexels = false);
   // Draws what was gathered since Begin.
   void End();
   int drawCalls() const { return drawCalls_; }
@@ -43,6 +45,7 @@ class QuadBatch {
   struct Run {
     unsigned texture;
     int kind;
+    bool blend;  // false: every pixel of the run is opaque and simply replaces what is under it
     int first, count;
   };
   unsigned programs_[kKinds] = {};

@@ -283,7 +283,7 @@ struct Renderer::Interface {
     const TextureInfo& tex = r.textures_->Get(image.sprite);
     vec2 max = rect.max();
     max.x = rect.min.x + rect.size.x * fill;
-    r.quads_->Rect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0});
+    r.quads_->Rect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0}, false, tex.opaque);
   }
 
   void DefaultSliderFill(const Slider& s, const Rect& rect, bool hasTrack) {
@@ -390,7 +390,8 @@ void Renderer::DrawInterface(World& world, vec2 screen, const SceneFrame& frame,
     if (!cursor.texture.empty()) {
       const TextureInfo& tex = textures_->Get(cursor.texture);
       vec2 at = world.input.pointer - cursor.hotspot;
-      quads_->Rect(at, at + vec2(tex.width, tex.height), vec4(1), tex.id);
+      quads_->Rect(at, at + vec2(tex.width, tex.height), vec4(1), tex.id, {0, 1}, {1, 0}, false,
+                   tex.opaque);
     }
   }
   quads_->End();

@@ -11,6 +11,13 @@
 namespace mp::render {
 namespace {
 
+bool AllOpaque(int width, int height, const unsigned char* rgba) {
+  const size_t texels = size_t(width) * size_t(height);
+  for (size_t i = 0; i < texels; ++i)
+    if (rgba[i * 4 + 3] != 255) return false;
+  return true;
+}
+
 // Pixels come top row first; GL's first row is the bottom one, so texture v = 0 is the
 // image's bottom edge.
 unsigned Upload(int w, int h, const unsigned char* topFirst) {
@@ -77,7 +84,8 @@ const TextureInfo& TextureCache::Put(std::string name, int width, int height,
                                      const unsigned char* rgba) {
   auto it = textures_.find(name);
   if (it != textures_.end() && it->second.id != white_.id) glDeleteTextures(1, &it->second.id);
-  return textures_[std::move(name)] = TextureInfo{Upload(width, height, rgba), width, height};
+  return textures_[std::move(name)] = TextureInfo{Upload(width, height, rgba), width, height,
+                                                  AllOpaque(width, height, rgba)};
 }
 
 TextureInfo TextureCache::Load(const std::string& name) {
@@ -96,7 +104,7 @@ TextureInfo TextureCache::Load(const std::string& name) {
       if (log_) log_("texture '" + name + "': " + path + " is not a readable PNG");
       return white_;
     }
-    TextureInfo info{Upload(w, h, pixels), w, h};
+    TextureInfo info{Upload(w, h, pixels), w, h, AllOpaque(w, h, pixels)};
     stbi_image_free(pixels);
     return info;
   }

@@ -17,6 +17,7 @@ struct TextureInfo {
   unsigned id = 0;  // GL texture name
   int width = 1;
   int height = 1;
+  bool opaque = true;  // every texel has alpha 255: drawn untinted it needs no blending
 };
 
 // True for a plain relative name inside a folder: letters, digits, '_', '-', '.', '/'

@@ -1,6 +1,8 @@
 // The interface drawn over the scene: canvas scaling from the reference size, draw order,
 // slider fills, the pressed and disabled looks of buttons, the joystick's handle, text in
 // colour runs with alignment, world-space canvases where their objects stand, the cursor.
+#include <filesystem>
+
 #include "RenderFixture.h"
 
 namespace mp::test {
@@ -209,6 +211,59 @@ TEST_F(InterfaceRender, AVibrationFlashesTheScreenEdge) {
   PixelImage img = Render();
   EXPECT_GT(int(img.At(3, 480).r), 100) << "the edge glows";
   EXPECT_TRUE(Near(img.At(270, 480), kBlue)) << "the middle is left alone";
+}
+
+// Sprites with no see-through texel are drawn without blending: they must still look the
+// same as blended ones would, tinted by their colour, and a translucent colour or texel
+// must still show what is under it.
+TEST_F(InterfaceRender, OpaqueAndTranslucentSpritesOverTheScene) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(testing::TempDir()) / "sprite_assets";
+  fs::create_directories(dir / "textures");
+  auto write = [&](const char* name, unsigned char alpha) {
+    PixelImage tex;
+    tex.width = tex.height = 2;
+    tex.rgba.assign(16, 0);
+    for (int i = 0; i < 4; ++i) {
+      tex.rgba[i * 4 + 1] = 255;
+      tex.rgba[i * 4 + 3] = alpha;
+    }
+    EXPECT_TRUE(WritePng(tex, (dir / "textures" / (std::string(name) + ".png")).string()));
+  };
+  write("solid", 255);
+  write("glass", 128);
+  struct Case {
+    const char* sprite;
+    vec4 color;
+    glm::u8vec4 want;  // over the blue clear colour
+  };
+  const Case cases[] = {
+      {"solid", {1, 1, 1, 1}, kGreen},
+      {"solid", {1, 0, 0, 1}, {0, 0, 0, 255}},         // tinted: green x red
+      {"solid", {1, 1, 1, 0.5f}, {0, 128, 128, 255}},  // a translucent colour blends
+      {"glass", {1, 1, 1, 1}, {0, 128, 127, 255}},     // translucent texels blend
+      {"glass", {0.5f, 0.5f, 0.5f, 1}, {0, 64, 127, 255}},
+  };
+  for (const Case& c : cases) {
+    Image& img = AddImage(canvas(), {100, 100}, {200, 200}, c.color);
+    img.sprite = c.sprite;
+    PixelImage px = Render(540, 960, dir.string());
+    EXPECT_TRUE(Near(px.At(200, 200), c.want)) << c.sprite << " a=" << c.color.a;
+    EXPECT_TRUE(Near(px.At(50, 50), kBlue)) << "outside the image";
+    img.gameObject().SetActive(false);
+  }
+  // An opaque sprite over a translucent one covers it; a translucent one over it blends
+  // with the opaque sprite, not with what was under it before.
+  Image& under = AddImage(canvas(), {100, 100}, {200, 200}, {1, 1, 1, 1});
+  under.sprite = "glass";
+  Image& solid = AddImage(canvas(), {150, 150}, {100, 100}, {1, 0, 0, 1});
+  solid.sprite = "solid";
+  Image& top = AddImage(canvas(), {180, 180}, {40, 40}, {1, 1, 1, 0.5f});
+  top.sprite = "solid";
+  PixelImage px = Render(540, 960, dir.string());
+  EXPECT_TRUE(Near(px.At(120, 120), {0, 128, 127, 255}));
+  EXPECT_TRUE(Near(px.At(160, 160), {0, 0, 0, 255})) << "the opaque sprite covers";
+  EXPECT_TRUE(Near(px.At(200, 200), {0, 128, 0, 255})) << "blended over the opaque sprite";
 }
 
 }  // namespace
