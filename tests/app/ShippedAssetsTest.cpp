@@ -92,7 +92,9 @@ TEST_F(ShippedAssets, LevelFilesMatchTheirGenerator) {
   if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
   fs::path tools = fs::path(kShipped).parent_path() / "tools" / "levels" / "make_levels.py";
   fs::path out = dir_ / "generated";
-  std::string command = "python3 '" + tools.string() + "' '" + out.string() + "' >/dev/null";
+  // The generator is not ours to sanitize: the sanitizer runs preload their runtime, which
+  // must not reach python.
+  std::string command = "env -u LD_PRELOAD python3 '" + tools.string() + "' '" + out.string() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   int compared = 0;
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
