@@ -215,6 +215,8 @@ class Host {
   // A script's pointer becomes the platform's mouse events, so it takes the path a player's
   // mouse takes (event queue, HostInput, EventSystem).
   void SetPlayerHooks(vec2 screen) {
+    if (screen == hooksScreen_) return;  // set again only when the window was resized
+    hooksScreen_ = screen;
     InputHooks hooks;
     hooks.screenSize = screen;
     hooks.screenshot = [](const std::string&) {};
@@ -257,6 +259,7 @@ class Host {
   double loadSeconds_ = 0;
   bool running_ = true;
   bool pointerDown_ = false;  // a script's pointer is pressed
+  vec2 hooksScreen_{-1};      // the drawn size the player's hooks were set for
 };
 
 }  // namespace
