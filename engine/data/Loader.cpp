@@ -6,7 +6,7 @@
 
 #include "engine/data/FieldReader.h"
 #include "engine/data/JsonValues.h"
-#include "engine/physics/Layers.h"
+#include "engine/core/Layers.h"
 
 namespace mp::data {
 namespace {

@@ -1,11 +1,9 @@
-#include "engine/render/Camera.h"
+#include "engine/core/Camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Types.h"
 #include "engine/core/World.h"
-#include "engine/render/Light.h"
 
 namespace mp {
 
@@ -47,11 +45,6 @@ Camera* Camera::Main(const World& world) {
   for (GameObject* o : world.FindAllWithTag("MainCamera"))
     if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
   return nullptr;
-}
-
-void RegisterRenderTypes() {
-  Types().Add<Camera>("Camera");
-  Types().Add<Light>("Light");
 }
 
 }  // namespace mp
