@@ -1,15 +1,18 @@
 #include "app/HeadlessRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 #include <fmt/format.h>
 
 #include "app/Autoplay.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"
@@ -54,8 +57,12 @@ void LogStoreWrites(Store& store) {
   store.SetWriteObserver(line("write"));
 }
 
-int FrameCount(const RunOptions& o) {
+// A script with an "end" (a recording) runs to its end unless a length is given.
+int FrameCount(const RunOptions& o, const std::vector<InputEvent>& events) {
   if (o.frames >= 0) return o.frames;
+  bool ends = std::any_of(events.begin(), events.end(),
+                          [](const InputEvent& e) { return e.kind == InputEvent::Kind::End; });
+  if (ends && o.seconds < 0) return std::numeric_limits<int>::max();
   double seconds = o.seconds >= 0 ? o.seconds : kDefaultRunSeconds;
   return int(std::lround(seconds / o.dt));
 }
@@ -114,19 +121,25 @@ int RunHeadless(const RunOptions& options) {
     return 1;
   }
 
+  int frames = FrameCount(options, events);
   InputPlayer player(std::move(events));
   InputHooks hooks;
   hooks.screenshot = [](const std::string&) {};  // taken below, after the frame
   player.SetHooks(std::move(hooks));
   std::optional<AutoplaySession> bot;
   if (options.autoplay) bot.emplace(BotOptions{options.autoplayMaxSeconds});
-  int frames = FrameCount(options);
-  for (int frame = 0; frame < frames; ++frame) {
+  std::optional<InputRecorder> recorder;
+  if (!options.recordPath.empty()) recorder.emplace();
+  int frame = 0;
+  for (; frame < frames; ++frame) {
     world.input.BeginFrame();
     if (bot) bot->BeforeFrame(world, player, frame);
     player.BeginFrame(world, frame);
+    if (player.ended()) break;
+    float dt = player.frameTime().value_or(float(options.dt));
+    if (recorder) recorder->Record({frame, dt, &world.input, {540, 960}, &player.applied(), {}});
     UiEvents(world).ProcessInput(world.input);
-    world.Frame(float(options.dt));
+    world.Frame(dt);
     for (const std::string& png : player.TakeScreenshots())
       RenderScreenshot(world, 540, 960, png, assetsDir);
     if (bot)
@@ -134,6 +147,11 @@ int RunHeadless(const RunOptions& options) {
         world.log.Write("autoplay: " + DescribeAttempt(*attempt));
   }
   int code = 0;
+  std::string recordError;
+  if (recorder && !recorder->Save(options.recordPath, frame, recordError)) {
+    fmt::print(stderr, "run: --record: {}\n", recordError);
+    code = 1;
+  }
   if (!options.screenshot.empty() &&
       !RenderScreenshot(world, 540, 960, options.screenshot, assetsDir)) {
     fmt::print(stderr, "run: could not write the screenshot {}\n", options.screenshot);

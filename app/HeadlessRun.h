@@ -18,6 +18,7 @@ struct RunOptions {
   double dt = 1.0 / 60.0;   // seconds per frame
   uint32_t seed = 12345;    // the random generator's seed
   std::string inputScript;  // path of a JSON input script, or empty
+  std::string recordPath;   // where to write the session's input as a script, or empty
   std::vector<std::string> probes;
   std::string banner;      // a first stdout line, or empty
   std::string screenshot;  // PNG of the last frame, rendered offscreen; empty for none

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "app/HeadlessRun.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/Overlay.h"
 #include "app/RefusedScene.h"
@@ -93,7 +94,8 @@ class Host {
     overlay_ = Overlay::Create(window_.sdl(), window_.glContext());
     if (overlay_ && o_.overlay) overlay_->Toggle();
     last_ = Clock::now();
-    for (int frame = 0; running_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
+    int frame = 0;
+    for (; running_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
       Clock::time_point start = Clock::now();
       float dt = std::chrono::duration<float>(start - last_).count() - float(loadSeconds_);
       dt = std::clamp(dt, 0.0f, 1.0f);
@@ -105,9 +107,13 @@ class Host {
       SetPlayerHooks(screen);
       player_.BeginFrame(world_, frame);  // its pointer events join the platform's queue
       PumpEvents();
-      if (!running_) break;
+      if (!running_ || player_.ended()) break;
       input_.EndFrame(screen);
-      world_.Frame(frame == 0 ? 1.0f / 60 : dt);
+      float worldDt = frame == 0 ? 1.0f / 60 : dt;
+      if (recorder_)
+        recorder_->Record(
+            {frame, worldDt, &world_.input, screen, &player_.applied(), input_.KeyboardAxes()});
+      world_.Frame(worldDt);
 
       renderer_.Render(world_, int(screen.x), int(screen.y), dt);
       if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt);
@@ -122,7 +128,7 @@ class Host {
       Cap(start);
     }
     world_.Quit();
-    return 0;
+    return SaveRecording(frame);
   }
 
   // Called by the scene builder: keeps the window answering while a level loads.
@@ -204,6 +210,13 @@ class Host {
     while (Clock::now() < due) std::this_thread::yield();
   }
 
+  int SaveRecording(int frames) {
+    std::string error;
+    if (!recorder_ || recorder_->Save(o_.recordPath, frames, error)) return 0;
+    fmt::print(stderr, "play: --record: {}\n", error);
+    return 1;
+  }
+
   void SaveScreenshot(int w, int h, const std::string& path) {
     PixelImage img{w, h, render::ReadPixels(w, h)};
     if (!WritePng(img, path))
@@ -255,6 +268,8 @@ class Host {
   InputPlayer& player_;
   HostInput input_;
   std::unique_ptr<Overlay> overlay_;
+  std::optional<InputRecorder> recorder_ =
+      o_.recordPath.empty() ? std::nullopt : std::optional<InputRecorder>(std::in_place);
   Clock::time_point last_;
   double loadSeconds_ = 0;
   bool running_ = true;

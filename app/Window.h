@@ -26,6 +26,7 @@ struct WindowOptions {
   int frames = -1;                  // quit after this many frames; -1 runs until the window closes
   double seconds = -1;              // quit once this much game time has passed; -1: no limit
   std::string screenshot;           // PNG of the last frame drawn, written on the way out
+  std::string recordPath;           // where to write the session's input as a script, or empty
   bool headless = false;            // SDL's offscreen driver: no display needed, nothing shown
   bool overlay = false;             // start with the developer overlay shown
   std::vector<std::string> probes;  // "Type.field" values printed after the quit step
