@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/economy/MoneyText.h"
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {
