@@ -14,6 +14,7 @@ namespace mp {
 
 std::span<const char* const> EnumNames(MotionKind) {
   static const char* const names[] = {"spin", "pulse"};
+  static_assert(std::size(names) == size_t(MotionKind::Pulse) + 1, "one name for each MotionKind");
   return names;
 }
 

@@ -21,16 +21,22 @@ std::span<const char* const> EnumNames(InvokeTypeEnum) {
                                           "Lose",
                                           "ScaleTo",
                                           "StopSystem"};
+  static_assert(std::size(names) == size_t(InvokeTypeEnum::StopSystem) + 1,
+                "one name for each InvokeTypeEnum");
   return names;
 }
 
 std::span<const char* const> EnumNames(TriggerCondition) {
   static constexpr const char* names[] = {"onWin", "onLose", "onEnd"};
+  static_assert(std::size(names) == size_t(TriggerCondition::onEnd) + 1,
+                "one name for each TriggerCondition");
   return names;
 }
 
 std::span<const char* const> EnumNames(TriggerEvent) {
   static constexpr const char* names[] = {"Enable", "Disable"};
+  static_assert(std::size(names) == size_t(TriggerEvent::Disable) + 1,
+                "one name for each TriggerEvent");
   return names;
 }
 
