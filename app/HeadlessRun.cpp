@@ -16,10 +16,10 @@
 #include "app/InputScript.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/data/data.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/Store.h"
-#include "engine/ui/EventSystem.h"
 
 namespace mp::app {
 
@@ -58,7 +58,7 @@ void LogStoreWrites(Store& store) {
 }
 
 // A script with an "end" (a recording) runs to its end unless a length is given.
-int FrameCount(const RunOptions& o, const std::vector<InputEvent>& events) {
+int FrameCount(const HostOptions& o, const std::vector<InputEvent>& events) {
   if (o.frames >= 0) return o.frames;
   bool ends = std::any_of(events.begin(), events.end(),
                           [](const InputEvent& e) { return e.kind == InputEvent::Kind::End; });
@@ -78,7 +78,7 @@ std::string DefaultAssetsDir() {
 #endif
 }
 
-int RunHeadless(const RunOptions& options) {
+int RunHeadless(const HostOptions& options) {
   if (!(options.dt > 0) || options.dt > 1) {
     fmt::print(stderr, "run: --dt must be seconds per frame in (0, 1], got {}\n", options.dt);
     return 2;
@@ -130,30 +130,39 @@ int RunHeadless(const RunOptions& options) {
   if (options.autoplay) bot.emplace(BotOptions{options.autoplayMaxSeconds});
   std::optional<InputRecorder> recorder;
   if (!options.recordPath.empty()) recorder.emplace();
-  int frame = 0;
-  for (; frame < frames; ++frame) {
-    world.input.BeginFrame();
+  float dt = float(options.dt);
+  FrameSteps steps;
+  steps.input = [&](int frame) {
     if (bot) bot->BeforeFrame(world, player, frame);
     player.BeginFrame(world, frame);
-    if (player.ended()) break;
-    float dt = player.frameTime().value_or(float(options.dt));
-    if (recorder) recorder->Record({frame, dt, &world.input, {540, 960}, &player.applied(), {}});
-    UiEvents(world).ProcessInput(world.input);
-    world.Frame(dt);
+    if (player.ended()) return false;
+    if (recorder)
+      recorder->Record({frame, dt, &world.input, kReferenceScreen, &player.applied(), {}});
+    return true;
+  };
+  steps.render = [&] {
     for (const std::string& png : player.TakeScreenshots())
-      RenderScreenshot(world, 540, 960, png, assetsDir);
+      RenderScreenshot(world, kReferenceWidth, kReferenceHeight, png, assetsDir);
+  };
+  steps.endFrame = [&](int) {
     if (bot)
       if (auto attempt = bot->AfterFrame(world))
         world.log.Write("autoplay: " + DescribeAttempt(*attempt));
+  };
+  FrameDriver driver(world, std::move(steps));
+  while (driver.frame() < frames) {
+    // A recording's "dt" sets the frame time from its frame on.
+    dt = player.FrameTimeAt(world, driver.frame()).value_or(float(options.dt));
+    if (!driver.Step(dt)) break;
   }
   int code = 0;
   std::string recordError;
-  if (recorder && !recorder->Save(options.recordPath, frame, recordError)) {
+  if (recorder && !recorder->Save(options.recordPath, driver.frame(), recordError)) {
     fmt::print(stderr, "run: --record: {}\n", recordError);
     code = 1;
   }
   if (!options.screenshot.empty() &&
-      !RenderScreenshot(world, 540, 960, options.screenshot, assetsDir)) {
+      !RenderScreenshot(world, kReferenceWidth, kReferenceHeight, options.screenshot, assetsDir)) {
     fmt::print(stderr, "run: could not write the screenshot {}\n", options.screenshot);
     code = 1;
   }

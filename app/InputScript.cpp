@@ -243,6 +243,17 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
   return events;
 }
 
+std::optional<float> InputPlayer::FrameTimeAt(const World& world, int frame) const {
+  std::optional<float> dt = frameTime_;
+  double now = world.time.time + 1e-6;
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const InputEvent& e = events_[i];
+    bool due = e.frame >= 0 ? frame >= e.frame : now >= e.time;
+    if (!done_[i] && due && e.kind == InputEvent::Kind::FrameTime) dt = float(e.seconds);
+  }
+  return dt;
+}
+
 void InputPlayer::BeginFrame(World& world, int frame) {
   for (int k : heldKeys_) world.input.ReleaseKey(k);
   for (int b : heldButtons_) world.input.ReleaseMouse(b);
@@ -323,7 +334,7 @@ void InputPlayer::Apply(World& world, const InputEvent& e) {
 
 void InputPlayer::ApplyPointer(World& world, const InputEvent& e) {
   vec2 screen = hooks_.screenSize;
-  vec2 toScreen = screen / vec2(540, 960);
+  vec2 toScreen = screen / kReferenceScreen;
   vec2 pixel = e.axes * toScreen;
   if (!e.text.empty()) {
     GameObject* target = world.FindPath(e.text);

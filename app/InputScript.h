@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 
 namespace mp::app {
@@ -49,7 +50,7 @@ std::string KeyName(int code);
 // own events so they take the player's path; without hooks the pointer goes straight to the
 // World's input (mouse button 0) and screenshots are refused with a log line.
 struct InputHooks {
-  vec2 screenSize{540, 960};                             // pixels of the drawn frame
+  vec2 screenSize = kReferenceScreen;                    // pixels of the drawn frame
   std::function<void(InputEvent::Phase, vec2)> pointer;  // a pixel of the drawn frame
   std::function<void(const std::string&)> screenshot;    // after this frame is drawn
 };
@@ -80,8 +81,9 @@ class InputPlayer {
   bool finished() const { return applied_ == events_.size(); }
   // True once an "end" event fell due: the host runs no more frames.
   bool ended() const { return ended_; }
-  // The frame time the last "dt" event set, for hosts on a fixed frame time.
-  std::optional<float> frameTime() const { return frameTime_; }
+  // The frame time the "dt" events set for frame `frame` (those due by its start included),
+  // for hosts on a fixed frame time, which need it before the frame's BeginFrame.
+  std::optional<float> FrameTimeAt(const World& world, int frame) const;
   // The events applied by the last BeginFrame, in order (a recorder copies them).
   const std::vector<InputEvent>& applied() const { return appliedNow_; }
   size_t pending() const { return events_.size() - applied_; }

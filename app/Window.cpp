@@ -18,6 +18,7 @@
 #include "app/Overlay.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
@@ -81,54 +82,40 @@ std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
 
 class Host {
  public:
-  Host(const WindowOptions& o, Engine& engine, render::GlWindow& window, render::Renderer& renderer,
+  Host(const HostOptions& o, Engine& engine, render::GlWindow& window, render::Renderer& renderer,
        InputPlayer& player)
       : o_(o),
         world_(engine.world()),
         window_(window),
         renderer_(renderer),
         player_(player),
-        input_(world_) {}
-
-  int Run() {
+        input_(world_),
+        driver_(world_, Steps()) {
     overlay_ = Overlay::Create(window_.sdl(), window_.glContext());
     if (overlay_ && o_.overlay) overlay_->Toggle();
     last_ = Clock::now();
-    int frame = 0;
-    for (; running_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
-      Clock::time_point start = Clock::now();
-      float dt = std::chrono::duration<float>(start - last_).count() - float(loadSeconds_);
-      dt = std::clamp(dt, 0.0f, 1.0f);
-      last_ = start;
-      loadSeconds_ = 0;
+  }
 
-      vec2 screen(window_.drawableWidth(), window_.drawableHeight());
-      input_.BeginFrame();
-      SetPlayerHooks(screen);
-      player_.BeginFrame(world_, frame);  // its pointer events join the platform's queue
-      PumpEvents();
-      if (!running_ || player_.ended()) break;
-      input_.EndFrame(screen);
-      float worldDt = frame == 0 ? 1.0f / 60 : dt;
-      if (recorder_)
-        recorder_->Record(
-            {frame, worldDt, &world_.input, screen, &player_.applied(), input_.KeyboardAxes()});
-      world_.Frame(worldDt);
+  // One frame on the real frame time; false once the window closed or the run's limit is
+  // reached. With `pace` it sleeps out the rest of the frame (a browser paces by itself).
+  bool Tick(bool pace) {
+    if (!running_ || (o_.frames >= 0 && driver_.frame() >= o_.frames)) return false;
+    Clock::time_point start = Clock::now();
+    float dt = std::chrono::duration<float>(start - last_).count() - float(loadSeconds_);
+    dt_ = driver_.frame() == 0 ? 1.0f / 60 : std::clamp(dt, 0.0f, 1.0f);
+    last_ = start;
+    loadSeconds_ = 0;
+    if (!driver_.Step(dt_)) return false;
+    if (pace && running_) Cap(start);
+    return running_;
+  }
 
-      renderer_.Render(world_, int(screen.x), int(screen.y), dt);
-      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt);
-      bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||
-                  (o_.seconds >= 0 && world_.time.time >= o_.seconds);
-      if (last) running_ = false;
-      if (last && !o_.screenshot.empty())
-        SaveScreenshot(int(screen.x), int(screen.y), o_.screenshot);
-      for (const std::string& png : player_.TakeScreenshots())
-        SaveScreenshot(int(screen.x), int(screen.y), png);
-      window_.Swap();
-      Cap(start);
-    }
-    world_.Quit();
-    return SaveRecording(frame);
+  // Writes the session's input (--record) for the frames run; 1 when it cannot.
+  int SaveRecording() {
+    std::string error;
+    if (!recorder_ || recorder_->Save(o_.recordPath, driver_.frame(), error)) return 0;
+    fmt::print(stderr, "play: --record: {}\n", error);
+    return 1;
   }
 
   // Called by the scene builder: keeps the window answering while a level loads.
@@ -138,6 +125,40 @@ class Host {
     ok = build();
     SDL_PumpEvents();
     loadSeconds_ += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+
+ private:
+  FrameSteps Steps() {
+    FrameSteps steps;
+    steps.pointerToUi = false;  // HostInput::EndFrame hands the pointer over
+    steps.input = [this](int frame) {
+      screen_ = vec2(window_.drawableWidth(), window_.drawableHeight());
+      input_.BeginFrame();
+      SetPlayerHooks(screen_);
+      player_.BeginFrame(world_, frame);  // its pointer events join the platform's queue
+      PumpEvents();
+      if (!running_ || player_.ended()) return false;
+      input_.EndFrame(screen_);
+      if (recorder_)
+        recorder_->Record(
+            {frame, dt_, &world_.input, screen_, &player_.applied(), input_.KeyboardAxes()});
+      return true;
+    };
+    steps.render = [this] {
+      renderer_.Render(world_, int(screen_.x), int(screen_.y), dt_);
+      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt_);
+    };
+    steps.endFrame = [this](int frame) {
+      bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||
+                  (o_.seconds >= 0 && world_.time.time >= o_.seconds);
+      if (last) running_ = false;
+      if (last && !o_.screenshot.empty())
+        SaveScreenshot(int(screen_.x), int(screen_.y), o_.screenshot);
+      for (const std::string& png : player_.TakeScreenshots())
+        SaveScreenshot(int(screen_.x), int(screen_.y), png);
+      window_.Swap();
+    };
+    return steps;
   }
 
  private:
@@ -210,13 +231,6 @@ class Host {
     while (Clock::now() < due) std::this_thread::yield();
   }
 
-  int SaveRecording(int frames) {
-    std::string error;
-    if (!recorder_ || recorder_->Save(o_.recordPath, frames, error)) return 0;
-    fmt::print(stderr, "play: --record: {}\n", error);
-    return 1;
-  }
-
   void SaveScreenshot(int w, int h, const std::string& path) {
     PixelImage img{w, h, render::ReadPixels(w, h)};
     if (!WritePng(img, path))
@@ -261,16 +275,19 @@ class Host {
     SDL_PushEvent(&e);
   }
 
-  const WindowOptions& o_;
+  const HostOptions& o_;
   World& world_;
   render::GlWindow& window_;
   render::Renderer& renderer_;
   InputPlayer& player_;
   HostInput input_;
+  FrameDriver driver_;
   std::unique_ptr<Overlay> overlay_;
   std::optional<InputRecorder> recorder_ =
       o_.recordPath.empty() ? std::nullopt : std::optional<InputRecorder>(std::in_place);
   Clock::time_point last_;
+  vec2 screen_{0};  // this frame's drawn size in pixels
+  float dt_ = 0;    // this frame's time in seconds
   double loadSeconds_ = 0;
   bool running_ = true;
   bool pointerDown_ = false;  // a script's pointer is pressed
@@ -279,7 +296,7 @@ class Host {
 
 }  // namespace
 
-int RunWindow(const WindowOptions& o) {
+int RunWindow(const HostOptions& o) {
   if (o.width <= 0 || o.height <= 0 || o.width > 8192 || o.height > 8192) {
     fmt::print(stderr, "play: window size {}x{} is out of range\n", o.width, o.height);
     return 2;
@@ -343,7 +360,10 @@ int RunWindow(const WindowOptions& o) {
     return ok;
   };
   world.LoadSceneNow(o.level);  // refused: the faults are on screen and in the log
-  int code = host.Run();
+  while (host.Tick(true)) {
+  }
+  world.Quit();
+  int code = host.SaveRecording();
   world.sceneBuilder = build;
   for (const std::string& probe : o.probes) {
     if (auto value = ReadProbe(world, probe, error)) {
