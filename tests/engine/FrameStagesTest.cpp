@@ -1,13 +1,14 @@
 // The nine stages of a frame (the order written at the top of engine/core/Component.h), seen
-// across the engine's systems in one frame: input, starts, fixed steps with the physics
-// events, updates, calls by name and sequences, tweens, late updates, end-of-frame sequences,
-// removal of the destroyed.
+// across the engine's systems in one frame run by the frame driver: input, starts, fixed steps
+// with the physics events, updates, calls by name and sequences, tweens, late updates and the
+// host's drawing, end-of-frame sequences, removal of the destroyed, then the host's end step.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/FrameDriver.h"
 #include "engine/physics/physics.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/tween/TweenSystem.h"
@@ -81,14 +82,20 @@ TEST(FrameStages, RunInTheirWrittenOrderAcrossSystems) {
   tw.Frame();  // the probe starts and arms the next frame
   Stages().clear();
 
-  w.input.BeginFrame();
-  w.input.PressKey('k');
-  Stages().push_back("1 input sampled");
-  w.Frame(0.02f);
-  EXPECT_EQ(Stages(), (std::vector<std::string>{"1 input sampled", "2 start, key down",
-                                                "3 fixed step", "3 trigger enter", "4 update",
-                                                "5 call by name", "5 sequence", "6 tween",
-                                                "7 late update", "8 end of frame", "9 destroyed"}));
+  // The measured frame, as a host runs it.
+  FrameSteps steps;
+  steps.input = [&w](int) {
+    w.input.PressKey('k');
+    Stages().push_back("1 input sampled");
+    return true;
+  };
+  steps.render = [] { Stages().push_back("7 host renders"); };
+  steps.endFrame = [](int) { Stages().push_back("after the frame"); };
+  FrameDriver(w, std::move(steps)).Step(0.02f);
+  EXPECT_EQ(Stages(), (std::vector<std::string>{
+                          "1 input sampled", "2 start, key down", "3 fixed step", "3 trigger enter",
+                          "4 update", "5 call by name", "5 sequence", "6 tween", "7 late update",
+                          "7 host renders", "8 end of frame", "9 destroyed", "after the frame"}));
 }
 
 }  // namespace
