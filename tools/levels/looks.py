@@ -255,7 +255,8 @@ def tyre_rows(s):
     for k in range(12):
         a = -15 + k * 2.6 + s.jitter(0.4)
         tyre_stack(s, a, 21.5 + s.jitter(0.6), 3 + k % 4)
-    for a, b, n in [(-12, -3, 5), (-10.5, -1.5, 3), (-12.2, 0.5, 4), (-10.6, 2.4, 6), (-12, 4.5, 3), (-10.8, 6.5, 4)]:
+    heap(s, -14, 4, 7, 3.2, 6, "#4A4A4E", "rubber", yaw=20)  # a tyre mountain
+    for a, b, n in [(-12.5, 9, 6), (-13.5, 11, 5)]:
         tyre_stack(s, a, b, n)
     for a, b in [(-22, 6), (-21, 16), (20, 16), (-10, 26)]:
         cactus(s, a, b, 1.0 + s.jitter(0.2))
@@ -280,10 +281,11 @@ def scrap_piles(s):
 def wrecking_lane(s):
     """A demolition site: broken concrete, brick ruins, blue hoarding, cones."""
     ground_patch(s, "gravel", "#A89C8C", 0, 10, 22, 36, 6)
-    fence_line(s, "hoarding", -22, 28, 22, 28)
-    for a, b, w, h in [(-16, 33, 9, 9), (-5, 35, 10, 12), (7, 34, 9, 7), (18, 32, 8, 10)]:
+    fence_line(s, "hoarding", -22, 24, 22, 24)
+    for a, b, w, h in [(-15, 27, 9, 9), (-4, 28, 10, 12), (7, 27, 9, 7), (17, 26, 8, 10), (-17, 14, 7, 6)]:
         ruin(s, a, b, w, h)
-    building(s, 0, 44, 30, 8, 16, "#9A948A", "concrete", roof="#5A5E64")
+    building(s, 2, 38, 30, 8, 16, "#9A948A", "concrete", roof="#5A5E64")
+    s.add("Skip", "Box", "#E0A030", "corrugated", 12, 12, 0.7, (4, 1.4, 2), 90, tiling=(3, 1))
     for a, b, w in [(-14, 22, 6), (14, 20, 5), (-18, 6, 5)]:
         heap(s, a, b, w, 2.5, w * 0.8, "#B08870", "brick")
     for k in range(6):
@@ -346,8 +348,8 @@ LOOKS = {
                          sun=("#DCE0E4", 0.85, 64, 10, "#8C9096", 0.5), boundary="barrier"),
     "loop_tyre_rows": dict(layout=tyre_rows, ground=("sand", "#F0DCB8", 6), sky="#E8D4A8",
                            sun=("#FFD8A0", 1.1, 62, 120, "#A48C74", 0.8), boundary="chain"),
-    "loop_scrap_piles": dict(layout=scrap_piles, ground=("gravel", "#B08C74", 5), sky="#E8A07A",
-                             sun=("#FFB088", 0.95, 28, 150, "#6E6284", 0.75), boundary="hoarding"),
+    "loop_scrap_piles": dict(layout=scrap_piles, ground=("gravel", "#C8886A", 5), sky="#E8A07A",
+                             sun=("#FFB890", 1.05, 30, 150, "#7A6E90", 0.7), boundary="hoarding"),
     "loop_wrecking_lane": dict(layout=wrecking_lane, ground=("concrete", "#A8A098", 4), sky="#C4CCD2",
                                sun=("#FFFFFF", 1.1, 48, -60, "#8C8C8C", 0.8), boundary="hoarding"),
     "loop_appliances": dict(layout=appliances, ground=("asphalt", "#8C94A8", 6), sky="#1E2A44",
