@@ -194,11 +194,6 @@ def fence_line(s, style, a0, b0, a1, b1, post_every=4.0):
                   (0.16, top, 0.16), yaw)
 
 
-def ground_patch(s, texture, colour, a, b, w, d, tile=8.0):
-    """A stretch of other ground laid over the level's own (a yard, a road, a quay)."""
-    s.add("Patch", "Plane", colour, texture, a, b, 0.01, (w / 10, 1, d / 10), tiling=(w / tile, d / tile))
-
-
 # ---------------------------------------------------------------------------------------
 # The nine places. Each look: ground (texture, colour, metres per texture), sky colour,
 # sun (colour, intensity, pitch, yaw, ambient colour, shadow strength) and a layout of its
@@ -206,7 +201,6 @@ def ground_patch(s, texture, colour, a, b, w, d, tile=8.0):
 
 def first_lift(s):
     """A country scrap yard: a dirt yard on grass, a plank fence, trees and hay."""
-    ground_patch(s, "ground", "#D8C49C", 0, 3, 30, 30, 10)
     fence_line(s, "planks", -18, 19, 18, 19)
     fence_line(s, "planks", -18, -16, -18, 19)
     for a, b, size in [(-24, 24, 1.3), (-16, 23, 1.0), (-7, 25, 1.4), (4, 24, 1.1), (13, 23, 1.2), (22, 22, 1.0),
@@ -220,7 +214,6 @@ def first_lift(s):
 
 def crates(s):
     """A harbour yard: asphalt, stacked shipping containers and the water beyond the quay."""
-    ground_patch(s, "concrete", "#B8BCC0", 0, 0, 40, 40, 8)
     water(s, 0, 40, 120, 36)
     fence_line(s, "barrier", -20, 21.5, 20, 21.5)
     colours = ["#B83A2E", "#2F6D9E", "#3E8A4A", "#D08A22", "#6A4A9A", "#2A8A8A"]
@@ -249,7 +242,6 @@ def heavy(s):
 
 def tyre_rows(s):
     """A desert tyre dump: sand, tyre towers, a chain fence and red mesas on the skyline."""
-    ground_patch(s, "gravel", "#C8B090", 0, 2, 34, 34, 6)
     fence_line(s, "chain", -17, 19, 17, 19)
     fence_line(s, "chain", -17, -15, -17, 19)
     for k in range(12):
@@ -280,7 +272,6 @@ def scrap_piles(s):
 
 def wrecking_lane(s):
     """A demolition site: broken concrete, brick ruins, blue hoarding, cones."""
-    ground_patch(s, "gravel", "#A89C8C", 0, 10, 22, 36, 6)
     fence_line(s, "hoarding", -22, 24, 22, 24)
     for a, b, w, h in [(-15, 27, 9, 9), (-4, 28, 10, 12), (7, 27, 9, 7), (17, 26, 8, 10), (-17, 14, 7, 6)]:
         ruin(s, a, b, w, h)
@@ -298,7 +289,6 @@ def wrecking_lane(s):
 
 def appliances(s):
     """The night shift: wet asphalt under lamps, a chain fence and a city skyline."""
-    ground_patch(s, "concrete", "#8A90A0", 0, 2, 34, 34, 8)
     fence_line(s, "chain", -17, 19, 17, 19)
     fence_line(s, "chain", -17, -15, -17, 19)
     for k in range(9):
@@ -337,27 +327,37 @@ def long_reach(s):
     lamp(s, 15, 9, colour="#FFE2A0")
 
 
-# name: (layout, ground (texture, colour, metres per texture), sky, sun, boundary style)
+# name: (layout, yard (texture, colour, a, b, width, depth, metres per texture) where it has one,
+# ground (texture, colour, metres per texture), sky, sun, boundary style)
 # sun: (colour, intensity, pitch, yaw, ambient, shadow strength)
 LOOKS = {
-    "yard01_first_lift": dict(layout=first_lift, ground=("grass", "#A8C870", 8), sky="#A8D4F0",
-                              sun=("#FFE8C4", 1.05, 42, 60, "#8A9080", 0.75), boundary="planks"),
-    "yard02_crates": dict(layout=crates, ground=("asphalt", "#B0B4BC", 6), sky="#9CC3E0",
-                          sun=("#F4F8FF", 1.0, 56, -20, "#7C8A9E", 0.8), boundary="barrier"),
-    "yard03_heavy": dict(layout=heavy, ground=("mud", "#D0C0A8", 7), sky="#B4B8BC",
-                         sun=("#DCE0E4", 0.85, 64, 10, "#8C9096", 0.5), boundary="barrier"),
-    "loop_tyre_rows": dict(layout=tyre_rows, ground=("sand", "#F0DCB8", 6), sky="#E8D4A8",
-                           sun=("#FFD8A0", 1.1, 62, 120, "#A48C74", 0.8), boundary="chain"),
-    "loop_scrap_piles": dict(layout=scrap_piles, ground=("gravel", "#C8886A", 5), sky="#E8A07A",
-                             sun=("#FFB890", 1.05, 30, 150, "#7A6E90", 0.7), boundary="hoarding"),
-    "loop_wrecking_lane": dict(layout=wrecking_lane, ground=("concrete", "#A8A098", 4), sky="#C4CCD2",
-                               sun=("#FFFFFF", 1.1, 48, -60, "#8C8C8C", 0.8), boundary="hoarding"),
-    "loop_appliances": dict(layout=appliances, ground=("asphalt", "#8C94A8", 6), sky="#1E2A44",
-                            sun=("#A8B8FF", 0.85, 60, 200, "#4E5878", 0.7), boundary="chain"),
-    "loop_forklift_dock": dict(layout=forklift_dock, ground=("dock", "#D0D4CC", 8), sky="#A8C8E0",
-                               sun=("#FFF4E0", 1.0, 58, 30, "#8A8A84", 0.7), boundary="wall"),
-    "loop_long_reach": dict(layout=long_reach, ground=("snow", "#FFFFFF", 8), sky="#C8D8E8",
-                            sun=("#E6F0FF", 1.0, 30, -80, "#98A6C0", 0.65), boundary="planks"),
+    "yard01_first_lift": dict(
+        layout=first_lift, yard=("ground", "#D8C49C", 0, 3, 30, 30, 10), ground=("grass", "#A8C870", 8),
+        sky="#A8D4F0", sun=("#FFE8C4", 1.05, 42, 60, "#8A9080", 0.75), boundary="planks"),
+    "yard02_crates": dict(
+        layout=crates, yard=("concrete", "#B8BCC0", 0, 0, 40, 40, 8), ground=("asphalt", "#B0B4BC", 6),
+        sky="#9CC3E0", sun=("#F4F8FF", 1.0, 56, -20, "#7C8A9E", 0.8), boundary="barrier"),
+    "yard03_heavy": dict(
+        layout=heavy, ground=("mud", "#D0C0A8", 7),
+        sky="#B4B8BC", sun=("#DCE0E4", 0.85, 64, 10, "#8C9096", 0.5), boundary="barrier"),
+    "loop_tyre_rows": dict(
+        layout=tyre_rows, yard=("gravel", "#C8B090", 0, 2, 34, 34, 6), ground=("sand", "#F0DCB8", 6),
+        sky="#E8D4A8", sun=("#FFD8A0", 1.1, 62, 120, "#A48C74", 0.8), boundary="chain"),
+    "loop_scrap_piles": dict(
+        layout=scrap_piles, ground=("gravel", "#C8886A", 5),
+        sky="#E8A07A", sun=("#FFB890", 1.05, 30, 150, "#7A6E90", 0.7), boundary="hoarding"),
+    "loop_wrecking_lane": dict(
+        layout=wrecking_lane, yard=("gravel", "#A89C8C", 0, 10, 22, 36, 6), ground=("concrete", "#A8A098", 4),
+        sky="#C4CCD2", sun=("#FFFFFF", 1.1, 48, -60, "#8C8C8C", 0.8), boundary="hoarding"),
+    "loop_appliances": dict(
+        layout=appliances, yard=("concrete", "#8A90A0", 0, 2, 34, 34, 8), ground=("asphalt", "#8C94A8", 6),
+        sky="#1E2A44", sun=("#A8B8FF", 0.85, 60, 200, "#4E5878", 0.7), boundary="chain"),
+    "loop_forklift_dock": dict(
+        layout=forklift_dock, ground=("dock", "#D0D4CC", 8),
+        sky="#A8C8E0", sun=("#FFF4E0", 1.0, 58, 30, "#8A8A84", 0.7), boundary="wall"),
+    "loop_long_reach": dict(
+        layout=long_reach, ground=("snow", "#FFFFFF", 8),
+        sky="#C8D8E8", sun=("#E6F0FF", 1.0, 30, -80, "#98A6C0", 0.65), boundary="planks"),
 }
 DEFAULT = "loop_scrap_piles"
 _current = {"name": DEFAULT}
@@ -383,12 +383,33 @@ def sun():
                  "shadowDistance": 70, "ambientColor": rgba(ambient)}])
 
 
-def ground_tiles(extent):
-    """The ground's mesh: one plane 2 x `extent` metres across, the look's texture repeated."""
+def ground_plane(name, view, texture, colour, metres, a0, b0, a1, b1):
+    """A plane over a rectangle of the view's frame; its texture keeps to the ground's grid, so
+    neighbouring planes of one texture join without a seam."""
+    w, d = a1 - a0, b1 - b0
+    p = shape(name, "Plane", colour, texture, view.at((a0 + a1) / 2, (b0 + b1) / 2), (0, view.yaw, 0),
+              (w / 10, 1, d / 10), (w / metres, d / metres))
+    offset = [round((a0 / metres) % 1, 3), round((b0 / metres) % 1, 3)]
+    p["components"][0]["material"]["offsets"] = [{"property": "_BaseMap", "offset": offset}]
+    return p
+
+
+def ground_tiles(extent, camera_yaw):
+    """The ground's meshes, 2 x `extent` metres across in the camera's frame: the look's yard
+    (another ground under the machine) and the level's ground around it, laid side by side so
+    that no pixel is drawn twice."""
     texture, colour, metres = look()["ground"]
-    size = extent * 2
-    return [shape("Tiles", "Plane", colour, texture, (0, 0, 0), scale=(size / 10, 1, size / 10),
-                  tiling=(size / metres, size / metres))]
+    view = View(camera_yaw)
+    e = extent
+    if "yard" not in look():
+        return [ground_plane("Tiles", view, texture, colour, metres, -e, -e, e, e)]
+    y_tex, y_colour, a, b, w, d, y_metres = look()["yard"]
+    a0, a1, b0, b1 = a - w / 2, a + w / 2, b - d / 2, b + d / 2
+    return [ground_plane("Yard", view, y_tex, y_colour, y_metres, a0, b0, a1, b1),
+            ground_plane("Near", view, texture, colour, metres, -e, -e, e, b0),
+            ground_plane("Far", view, texture, colour, metres, -e, b1, e, e),
+            ground_plane("Left", view, texture, colour, metres, -e, b0, a0, b1),
+            ground_plane("Right", view, texture, colour, metres, a1, b0, e, b1)]
 
 
 def boundary(centre, half):

@@ -155,7 +155,7 @@ def sun():
 
 
 def ground(extent=60):
-    tiles = looks.ground_tiles(extent)  # the level's own ground
+    tiles = looks.ground_tiles(extent, CAMERA_YAW)  # the level's own ground
     floor = obj("Floor", (0, -0.5, 0), None, (extent * 2, 1, extent * 2), [{"type": "BoxCollider"}])
     return obj("Ground", children=[floor] + tiles)
 

@@ -200,8 +200,9 @@ def snow(x, y):
     """Packed snow, white with soft blue shade in the hollows."""
     n = fractal(140, x, y, (4, 8, 16, 32))
     base = mix((196, 206, 222), (250, 252, 255), n)
-    if fractal(141, x, y, (16, 32)) < 0.3:
-        base = mix(base, (170, 184, 206), 0.5)
+    drift = fractal(141, x, y, (8, 16, 32))
+    if drift < 0.4:
+        base = mix(base, (178, 192, 214), (0.4 - drift) * 2.5)
     return base
 
 
