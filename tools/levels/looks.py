@@ -338,7 +338,7 @@ LOOKS = {
         layout=crates, yard=("concrete", "#B8BCC0", 0, 0, 40, 40, 8), ground=("asphalt", "#B0B4BC", 6),
         sky="#9CC3E0", sun=("#F4F8FF", 1.0, 56, -20, "#7C8A9E", 0.8), boundary="barrier"),
     "yard03_heavy": dict(
-        layout=heavy, ground=("mud", "#D0C0A8", 7),
+        layout=heavy, yard=("gravel", "#A8A8A0", 0, 4, 28, 26, 5), ground=("mud", "#D0C0A8", 7),
         sky="#B4B8BC", sun=("#DCE0E4", 0.85, 64, 10, "#8C9096", 0.5), boundary="barrier"),
     "loop_tyre_rows": dict(
         layout=tyre_rows, yard=("gravel", "#C8B090", 0, 2, 34, 34, 6), ground=("sand", "#F0DCB8", 6),
