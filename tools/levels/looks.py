@@ -112,8 +112,7 @@ def building(s, a, b, w, d, h, colour, texture="corrugated", roof="#5A5E64", yaw
 
 def door(s, a, b, w, h, colour, yaw=0.0):
     """A roller door on a building's face toward the yard."""
-    s.add("Door", "Box", colour, "corrugated", a, b, h / 2, (w, h, 0.2), yaw + 90, tilt=(0, 0),
-          tiling=(1, w / 1.5))
+    s.add("Door", "Box", colour, "corrugated", a, b, h / 2, (w, h, 0.2), yaw + 90, tiling=(1, w / 1.5))
 
 
 def cone(s, a, b):
@@ -137,7 +136,7 @@ def pallets(s, a, b, count, yaw=0.0):
 
 def shelving(s, a, b, length, yaw=0.0):
     """A warehouse rack: uprights at the ends and three shelves loaded with crates."""
-    for k, da in enumerate((-length / 2, length / 2)):
+    for da in (-length / 2, length / 2):
         s.add("Upright", "Box", "#2F5DA8", "metal", a + da, b, 2.4, (0.15, 4.8, 1.2), yaw)
     for level in range(3):
         s.add("Shelf", "Box", "#E07A1F", "metal", a, b, 0.3 + level * 1.6, (length, 0.12, 1.2), yaw)
@@ -162,7 +161,8 @@ def hill(s, a, b, w, h, colour, texture="grass"):
     s.add("Hill", "Sphere", colour, texture, a, b, 0.0, (w, h, w * 0.6), tiling=(6, 3))
 
 
-# Fence styles: panel (mesh, colour, texture, height, thickness), posts (colour, texture) or None.
+# Fence styles: the panel (colour, texture, height, thickness), `rails`: heights of thin rails
+# drawn instead of one panel, posts (colour, texture) or None, metres per texture repeat.
 FENCES = {
     "planks": dict(panel=("#B08A5A", "wood", 1.6, 0.15), posts=("#7A5A3A", "wood"), tile=2.0),
     "chain": dict(panel=("#8C959E", "metal", 0.08, 0.08), rails=(0.35, 1.9), posts=("#6C737A", "metal"),
