@@ -77,7 +77,6 @@ void scrTestAdPanel::Build() {
 
   RectTransform& badge = AddRect(root, "Badge", vec2(0.5f), vec2(0, -250), vec2(470, 84));
   Image& badgeImage = badge.gameObject().AddComponent<Image>();
-  badgeImage.sprite = "ui/pill";
   badgeImage.color = vec4(1, 0.76f, 0.1f, 1);
   AddLabel(badge.gameObject(), "Title", vec2(0), vec2(460, 70), "TEST ADVERTISEMENT", 38,
            vec4(0.12f, 0.08f, 0, 1));

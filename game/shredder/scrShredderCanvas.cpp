@@ -1,10 +1,8 @@
 #include "game/shredder/scrShredderCanvas.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/tween/tween.h"
-#include "game/economy/MoneyText.h"
 
 namespace mp {
 
@@ -48,34 +46,6 @@ void scrShredderCanvas::CreateText() {
   Tweens().MoveY(copy.transform(), float(random.Range(4, 9)), 2).OnComplete([text] {
     if (text) text->world().Destroy(*text);
   });
-}
-
-void scrShredderCanvas::ShowEarnings(float amount) {
-  if (!moneyText) return;
-  GameObject& copy = world().Instantiate(moneyText->gameObject(), &transform());
-  copy.name = "EarningsText";
-  copy.SetActive(true);
-  Text* label = copy.GetComponent<Text>();
-  if (label) {
-    label->SetText("+" + MoneyText(amount));
-    label->color = vec4(0.55f, 1, 0.45f, 1);
-  }
-  Ref<GameObject> text = &copy;
-  Ref<Text> labelRef = label;
-  Tweens()
-      .MoveY(copy.transform(), copy.transform().position().y + 3, 1.2f)
-      .SetEase(EaseType::OutQuad);
-  auto alpha = std::make_shared<float>(1);
-  Tweens()
-      .To([alpha] { return *alpha; }, [alpha](float v) { *alpha = v; }, 0, 1.2f)
-      .SetEase(EaseType::InQuad)
-      .SetTarget(copy)
-      .OnUpdate([alpha, labelRef] {
-        if (labelRef) labelRef->color.a = *alpha;
-      })
-      .OnComplete([text] {
-        if (text) text->world().Destroy(*text);
-      });
 }
 
 }  // namespace mp

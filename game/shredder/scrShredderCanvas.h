@@ -1,7 +1,6 @@
 // scrShredderCanvas: the shredder's canvas, which spawns floating money texts at a rotating
-// set of spawn points, and the "+$N" of each shredded item's earnings. Publishes itself as the
-// static `manager` when created. Each text is a copy of `moneyText` under this canvas that
-// rises and is destroyed. Cosmetic only.
+// set of spawn points. Publishes itself as the static `manager` when created. Each text is a
+// copy of `moneyText` under this canvas, rises for 2 s and is destroyed. Cosmetic only.
 #pragma once
 
 #include "engine/core/core.h"
@@ -28,9 +27,6 @@ class scrShredderCanvas : public Behaviour {
   // Runs CreateText after `delayTime` seconds.
   void DelayedStart(float delayTime);
   void CreateText();
-  // "+$N" of `amount` (MoneyText's rules) rising from the template's own spot over the
-  // shredder and fading within 1.2 s; draws nothing from the random generator.
-  void ShowEarnings(float amount);
   // The next spawn point (wrapping); nullptr when the parent has no child.
   Transform* GetPos();
 };

@@ -13,9 +13,9 @@
 namespace mp {
 namespace {
 
-constexpr float kBox = 34;         // a level's square, reference pixels
-constexpr float kCurrentBox = 44;  // the current level's
-constexpr float kGap = 8;
+constexpr float kBox = 30;         // a level's square, reference pixels
+constexpr float kCurrentBox = 40;  // the current level's
+constexpr float kGap = 7;
 
 RectTransform& AddRect(World& world, const char* name, Transform& parent, vec2 at, vec2 size) {
   GameObject& object = world.CreateObject(name, &parent);
@@ -48,11 +48,18 @@ bool BuildCampaignStrip(scrCanvasManager& hud, const soCampaign* campaign) {
   if (!here) return false;
 
   RectTransform& strip =
-      AddRect(world, "CampaignStrip", hud.OutGameUI->transform(), vec2(0, 150), vec2(440, 110));
+      AddRect(world, "CampaignStrip", hud.OutGameUI->transform(), vec2(0, 168), vec2(440, 120));
   Transform& parent = strip.transform();
   const Store& store = Settings();
   float width = float(count) * kBox + float(count - 1) * kGap;
   auto centreOf = [&](int i) { return -width / 2 + kBox / 2 + float(i) * (kBox + kGap); };
+
+  // A dark plate keeps the strip legible on any ground.
+  RectTransform& plate = AddRect(world, "Plate", parent, vec2(0, 32), vec2(width + 40, 118));
+  plate.anchorMin = plate.anchorMax = vec2(0.5f, 0.5f);
+  Image& plateImage = plate.gameObject().AddComponent<Image>();
+  plateImage.sprite = "ui/label_back";
+  plateImage.color = vec4(1, 1, 1, 0.85f);
 
   for (int i = 0; i < count; ++i) {
     bool isCurrent = i == current;
@@ -61,10 +68,9 @@ bool BuildCampaignStrip(scrCanvasManager& hud, const soCampaign* campaign) {
     RectTransform& box = AddRect(world, "Level", parent, vec2(centreOf(i), 0), vec2(size));
     box.anchorMin = box.anchorMax = vec2(0.5f, 0.5f);
     Image& image = box.gameObject().AddComponent<Image>();
-    image.sprite = "ui/panel_small";
     image.color = isCurrent ? vec4(1, 0.78f, 0.2f, 1)
                   : won     ? vec4(0.42f, 0.78f, 0.45f, 0.95f)
-                            : vec4(0.16f, 0.2f, 0.27f, 0.85f);
+                            : vec4(0.12f, 0.15f, 0.2f, 0.8f);
     Label(box.gameObject(), std::to_string(i + 1), isCurrent ? 26 : 20,
           isCurrent ? vec4(0.15f, 0.1f, 0.02f, 1) : vec4(1));
   }
@@ -88,7 +94,7 @@ bool BuildCampaignStrip(scrCanvasManager& hud, const soCampaign* campaign) {
         "LOOP: AFTER " + std::to_string(count) + " BACK TO " + std::to_string(loopStart + 1), 15,
         bracket);
 
-  RectTransform& caption = AddRect(world, "Place", parent, vec2(0, -40), vec2(440, 28));
+  RectTransform& caption = AddRect(world, "Place", parent, vec2(0, 70), vec2(440, 28));
   caption.anchorMin = caption.anchorMax = vec2(0.5f, 0.5f);
   Label(caption.gameObject(), here->place + " - " + here->machine, 22, vec4(1, 0.95f, 0.8f, 1));
   return true;

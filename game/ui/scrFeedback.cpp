@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/economy/MoneyText.h"
 #include "game/flow/scrGameManager.h"
 #include "game/flow/soCampaign.h"
-#include "game/shredder/scrShredderCanvas.h"
 #include "game/ui/scrCanvasManager.h"
 
 namespace mp {
@@ -36,6 +37,7 @@ bool SoundOn() {
 
 void scrFeedback::VisitFields(FieldVisitor& v) {
   v("bursts", bursts);
+  v("earningsTexts", earningsTexts);
   v("knocks", knocks);
   v("lastKnockStrength", lastKnockStrength);
   v("celebrations", celebrations);
@@ -77,9 +79,9 @@ void scrFeedback::PlayBurst(vec3 at) {
   for (int kind = 0; kind < 2; ++kind) {
     Ref<ParticleSystem>& slot = bursts_[nextBurst_];
     if (!slot)
-      slot = kind == 0 ? &MakeBurst("Sparks", vec4(1, 0.78f, 0.25f, 1), 10, 0.45f, 2.2f)
-                       : &MakeBurst("Debris", vec4(0.36f, 0.33f, 0.3f, 1), 8, 0.6f, 1.6f);
-    slot->transform().SetPosition(at + vec3(0, 1.2f, 0));
+      slot = kind == 0 ? &MakeBurst("Sparks", vec4(1, 0.85f, 0.3f, 1), 10, 0.7f, 1.8f)
+                       : &MakeBurst("Debris", vec4(0.3f, 0.26f, 0.22f, 1), 8, 0.85f, 1.3f);
+    slot->transform().SetPosition(at + vec3(0, 0.8f, 0));
     slot->Play();
     nextBurst_ = (nextBurst_ + 1) % bursts_.size();
   }
@@ -105,13 +107,59 @@ void scrFeedback::PulseMoneyLabel() {
                });
 }
 
+void scrFeedback::FloatEarnings(vec3 at, float earned) {
+  scrCanvasManager* hud = scrCanvasManager::manager.get();
+  Camera* camera = Camera::Main(world());
+  if (!hud || !camera) return;
+  vec2 screen = Camera::screenSize;
+  vec3 p = camera->WorldToScreenPoint(at + vec3(0, 1.5f, 0), screen);
+  if (p.z <= 0) return;  // behind the camera
+  const Canvas* canvas = hud->gameObject().GetComponent<Canvas>();
+  vec2 from = vec2(p) / (canvas ? canvas->ScaleFactor(screen) : 1.0f);
+  // A shredder at the edge of the view still shows the whole amount.
+  float width = canvas ? canvas->Size(screen).x : screen.x;
+  from.x = std::clamp(from.x, 80.0f, std::max(width - 80, 80.0f));
+  // Items of one load score in the same frame: their texts stack instead of covering each other.
+  float now = float(world().time.time);
+  stacked_ = now - lastEarningsTime_ < 0.25f ? stacked_ + 1 : 0;
+  lastEarningsTime_ = now;
+  from.y -= 38 * float(stacked_ % 4);
+
+  GameObject& object = world().CreateObject("EarningsText", &hud->transform());
+  RectTransform& rect = object.AddComponent<RectTransform>();
+  rect.anchorMin = rect.anchorMax = vec2(0);
+  rect.anchoredPosition = from;
+  rect.sizeDelta = vec2(220, 48);
+  Text& label = object.AddComponent<Text>();
+  label.fontSize = 36;
+  label.alignment = TextAlignment::Center;
+  label.color = vec4(0.62f, 1, 0.38f, 1);
+  label.SetText("+" + MoneyText(earned));
+  ++earningsTexts;
+
+  auto t = std::make_shared<float>(0);
+  Ref<RectTransform> rectRef = &rect;
+  Ref<Text> labelRef = &label;
+  Tweens()
+      .To([t] { return *t; }, [t](float v) { *t = v; }, 1, 1.1f)
+      .SetEase(EaseType::Linear)
+      .SetTarget(object)
+      .OnUpdate([t, rectRef, labelRef, from] {
+        if (rectRef) rectRef->anchoredPosition = from - vec2(0, 90 * Ease(EaseType::OutQuad, *t));
+        if (labelRef) labelRef->color.a = 1 - *t * *t;
+      })
+      .OnComplete([rectRef] {
+        if (rectRef) rectRef->world().Destroy(rectRef->gameObject());
+      });
+}
+
 void scrFeedback::PlaySound(const char* clip, float volume) {
   if (speaker_ && SoundOn()) speaker_->PlayOneShot(clip, volume);
 }
 
 void scrFeedback::ItemShredded(vec3 at, float earned) {
   PlayBurst(at);
-  if (scrShredderCanvas* canvas = scrShredderCanvas::manager.get()) canvas->ShowEarnings(earned);
+  FloatEarnings(at, earned);
   PulseMoneyLabel();
   PlaySound("crunch", 0.7f);
 }
@@ -125,10 +173,26 @@ void scrFeedback::Knock(float impact) {
   PlaySound("knock", 0.35f + 0.65f * strength);
   Camera* camera = Camera::Main(world());
   if (!camera) return;
-  // One shake at a time: the last one ends where it started before the next begins.
+  // One shake at a time: the last one ends where it started before the next begins. A
+  // wobble of fixed frequencies, fading out: the World's random numbers stay untouched.
   Tweens().Kill(shake_, true);
-  shake_ = Tweens().ShakeRotation(camera->transform(), 0.25f, vec3(0.3f + 1.2f * strength), 12, 90,
-                                  false, true);
+  Ref<Transform> view = &camera->transform();
+  quat rest = view->localRotation();
+  float degrees = 0.3f + 1.2f * strength;
+  auto t = std::make_shared<float>(0);
+  shake_ = Tweens()
+               .To([t] { return *t; }, [t](float v) { *t = v; }, 1, 0.25f)
+               .SetEase(EaseType::Linear)
+               .SetTarget(*this)
+               .OnUpdate([t, view, rest, degrees] {
+                 if (!view) return;
+                 float k = degrees * (1 - *t);
+                 vec3 wobble(k * std::sin(*t * 37.7f), k * std::sin(*t * 31.4f + 1.3f), 0);
+                 view->SetLocalRotation(rest * quat(glm::radians(wobble)));
+               })
+               .OnComplete([view, rest] {
+                 if (view) view->SetLocalRotation(rest);
+               });
 }
 
 // ------------------------------------------------------------------ the win
@@ -194,9 +258,9 @@ void scrFeedback::ShowNextLine(GameObject& panel) {
   GameObject& object = world().CreateObject("NextLevel", &panel.transform());
   RectTransform& rect = object.AddComponent<RectTransform>();
   rect.anchoredPosition = vec2(0, 196);
-  rect.sizeDelta = vec2(440, 36);
+  rect.sizeDelta = vec2(452, 30);
   Text& label = object.AddComponent<Text>();
-  label.fontSize = 24;
+  label.fontSize = 19;
   label.alignment = TextAlignment::Center;
   label.color = vec4(1, 0.9f, 0.45f, 1);
   label.SetText(nextLine);

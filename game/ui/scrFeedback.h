@@ -1,5 +1,6 @@
 // scrFeedback: the game's answers to the player's actions, which change no rule: per shredded
-// item a burst of sparks and debris at the shredder, a rising "+$N" of the money it earned,
+// item a burst of sparks and debris at the shredder, a "+$N" of the money it earned rising
+// from the shredder on the HUD (beside the shredder canvas's own money texts),
 // a pulse of the money label and a crunch; a camera shake and a knock for a wrecking-ball
 // hit, scaled by the impact; confetti, a cheer and the next machine or place on the win
 // panel. One per level: made on first use on a root object "Feedback" of the current scene
@@ -39,6 +40,7 @@ class scrFeedback : public Behaviour {
 
   // Records for tests and dumps.
   int bursts = 0;
+  int earningsTexts = 0;
   int knocks = 0;
   float lastKnockStrength = 0;
   int celebrations = 0;
@@ -54,6 +56,7 @@ class scrFeedback : public Behaviour {
   };
   void PlayBurst(vec3 at);
   void PulseMoneyLabel();
+  void FloatEarnings(vec3 at, float earned);
   void PlaySound(const char* clip, float volume);
   void ThrowConfetti(GameObject& panel);
   void ShowNextLine(GameObject& panel);
@@ -68,6 +71,8 @@ class scrFeedback : public Behaviour {
   TweenHandle shake_;
   std::vector<Confetti> confetti_;
   float confettiTime_ = 0;
+  float lastEarningsTime_ = -1;  // game time of the latest "+$N"
+  int stacked_ = 0;
 };
 
 }  // namespace mp
