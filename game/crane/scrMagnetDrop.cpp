@@ -61,8 +61,6 @@ void scrMagnet::ReleaseIntoShredder(scrJunk& junk, const std::shared_ptr<DropSta
   state->target = {at.x, HeightOf(&scrGameManager::secondEndPoint, at.y), at.z};
 
   ShredChainOptions options;
-  scrGameManager* gm = scrGameManager::manager.get();
-  options.shredderSpeed = gm ? gm->shredderSpeed : 1;
   options.shakeRotateDuration = shakeRotateDuration;
   options.shakeRotatePower = shakeRotatePower;
   options.shakeRotateVibrato = shakeRotateVibrato;

@@ -1,8 +1,6 @@
 // The forklift's unloading at the shredder: every carried item flies above a random shredder
 // point and runs the shredder chain (ShredChain.h), sinking into another random point while it
 // shrinks. All items of one load run side by side; nothing vibrates.
-#include "engine/tween/tween.h"
-#include "game/flow/scrGameManager.h"
 #include "game/forklift/JunkLinks.h"
 #include "game/forklift/scrForklift.h"
 #include "game/shredder/ShredChain.h"
@@ -36,8 +34,6 @@ void scrForklift::ShredItem(Ref<scrJunk> ref) {
   vec3 above = (point ? point->position() : item.position()) + vec3(0, 1, 0);
 
   ShredChainOptions options;
-  scrGameManager* gm = scrGameManager::manager.get();
-  options.shredderSpeed = gm ? gm->shredderSpeed : 1;
   options.shakeRotateDuration = shakeRotateDuration;
   options.shakeRotatePower = shakeRotatePower;
   options.shakeRotateVibrato = shakeRotateVibrato;

@@ -50,8 +50,9 @@ struct Chain {
   Ref<scrJunk> junk;
   Ref<Transform> item;
   ShredChainOptions options;
-  float speed = 0;  // the shredder speed value of the jitter and the steady run
-  float slow = 0;   // the slow-down's own speed value
+  float shredderSpeed = 1;  // the game manager's, when the chain starts
+  float speed = 0;          // the shredder speed value of the jitter and the steady run
+  float slow = 0;           // the slow-down's own speed value
 };
 
 void SlowDown(const std::shared_ptr<Chain>& c) {
@@ -75,9 +76,9 @@ void SteadyRun(const std::shared_ptr<Chain>& c) {
   Transform& item = *c->item;
   const ShredChainOptions& o = c->options;
   if (o.onSteadyRun) o.onSteadyRun();
-  c->speed = o.shredderSpeed;
+  c->speed = c->shredderSpeed;
   Tweens()
-      .To([c] { return c->speed; }, [c](float v) { c->speed = v; }, o.shredderSpeed, 0.5f)
+      .To([c] { return c->speed; }, [c](float v) { c->speed = v; }, c->shredderSpeed, 0.5f)
       .SetEase(EaseType::Linear)
       .SetTarget(&item)
       .OnUpdate([c] {
@@ -104,8 +105,7 @@ void SteadyRun(const std::shared_ptr<Chain>& c) {
 void Jitter(const std::shared_ptr<Chain>& c) {
   if (!c->junk || !c->item) return;
   Tweens()
-      .To([c] { return c->speed; }, [c](float v) { c->speed = v; }, c->options.shredderSpeed * 0.5f,
-          0.1f)
+      .To([c] { return c->speed; }, [c](float v) { c->speed = v; }, c->shredderSpeed * 0.5f, 0.1f)
       .SetEase(EaseType::Linear)
       .SetTarget(c->item.get())
       .OnUpdate([c] {
@@ -122,6 +122,7 @@ void StartShredChain(scrJunk& junk, vec3 dropSpot, ShredChainOptions options) {
   c->junk = &junk;
   c->item = &junk.transform();
   c->options = std::move(options);
+  if (scrGameManager* gm = Manager()) c->shredderSpeed = gm->shredderSpeed;
   Tweens().Move(junk.transform(), dropSpot, 0.3f).SetEase(EaseType::Linear).OnComplete([c] {
     Jitter(c);
   });

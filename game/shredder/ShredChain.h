@@ -5,6 +5,7 @@
 // the score (points, money and the shredder feedback), a 1 s slow-down and the leftover
 // scrap. Every callback that outlives the frame holds Ref handles or shared state, never a
 // raw pointer to the caller; an item or owner destroyed meanwhile ends its chain quietly.
+// The shredder (its animator, effect, speed and the scrap belt) is the current level's.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,6 @@ namespace mp {
 class scrJunk;
 
 struct ShredChainOptions {
-  float shredderSpeed = 1;        // the shredder animator's "Speed" at full run
   float shakeRotateDuration = 1;  // seconds of each rotation shake while the item shrinks
   float shakeRotatePower = 90;    // degrees
   int shakeRotateVibrato = 10;    // vibrations per shake
