@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 #include "engine/fx/FxSystem.h"
 #include "engine/fx/MeshRenderer.h"
@@ -380,7 +381,7 @@ void Renderer::DrawInterface(World& world, vec2 screen, const SceneFrame& frame,
     lastVibrations_ = count;
     if (pulseLeft_ > 0) {
       float fade = pulseLeft_ / kPulseSeconds;
-      float band = 2.5f * screen.x / 540;
+      float band = 2.5f * screen.x / kReferenceScreen.x;
       unsigned white = textures_->white().id;
       for (int i = 0; i < 3; ++i) {
         vec4 glow(1, 0.93f, 0.8f, (0.3f - 0.09f * float(i)) * fade);
