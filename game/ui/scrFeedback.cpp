@@ -119,11 +119,17 @@ void scrFeedback::FloatEarnings(vec3 at, float earned) {
   // A shredder at the edge of the view still shows the whole amount.
   float width = canvas ? canvas->Size(screen).x : screen.x;
   from.x = std::clamp(from.x, 80.0f, std::max(width - 80, 80.0f));
-  // Items of one load score in the same frame: their texts stack instead of covering each other.
+  // Items of one load score in the same frame: their texts stack in one column over the
+  // first one instead of covering each other.
   float now = float(world().time.time);
-  stacked_ = now - lastEarningsTime_ < 0.25f ? stacked_ + 1 : 0;
+  if (now - lastEarningsTime_ < 0.25f) {
+    stacked_ = (stacked_ + 1) % 8;
+    from = stackFrom_ - vec2(0, 36 * float(stacked_));
+  } else {
+    stacked_ = 0;
+    stackFrom_ = from;
+  }
   lastEarningsTime_ = now;
-  from.y -= 38 * float(stacked_ % 4);
 
   GameObject& object = world().CreateObject("EarningsText", &hud->transform());
   RectTransform& rect = object.AddComponent<RectTransform>();
@@ -131,7 +137,7 @@ void scrFeedback::FloatEarnings(vec3 at, float earned) {
   rect.anchoredPosition = from;
   rect.sizeDelta = vec2(220, 48);
   Text& label = object.AddComponent<Text>();
-  label.fontSize = 36;
+  label.fontSize = 32;
   label.alignment = TextAlignment::Center;
   label.color = vec4(0.62f, 1, 0.38f, 1);
   label.SetText("+" + MoneyText(earned));

@@ -72,7 +72,8 @@ class scrFeedback : public Behaviour {
   std::vector<Confetti> confetti_;
   float confettiTime_ = 0;
   float lastEarningsTime_ = -1;  // game time of the latest "+$N"
-  int stacked_ = 0;
+  int stacked_ = 0;              // texts stacked over stackFrom_ (HUD reference pixels)
+  vec2 stackFrom_{0};
 };
 
 }  // namespace mp
