@@ -94,9 +94,9 @@ bool BuildCampaignStrip(scrCanvasManager& hud, const soCampaign* campaign) {
         "LOOP: AFTER " + std::to_string(count) + " BACK TO " + std::to_string(loopStart + 1), 15,
         bracket);
 
-  RectTransform& caption = AddRect(world, "Place", parent, vec2(0, 70), vec2(440, 28));
+  RectTransform& caption = AddRect(world, "Place", parent, vec2(0, 70), vec2(330, 26));
   caption.anchorMin = caption.anchorMax = vec2(0.5f, 0.5f);
-  Label(caption.gameObject(), here->place + " - " + here->machine, 22, vec4(1, 0.95f, 0.8f, 1));
+  Label(caption.gameObject(), here->place + " - " + here->machine, 18, vec4(1, 0.95f, 0.8f, 1));
   return true;
 }
 
