@@ -78,7 +78,7 @@ struct AttemptRecord {
   double playSeconds = 0;  // game seconds from play to the end of the level
   float points = 0;        // points at the end
   float gasLeft = 0;       // gas at the end
-  float money = 0;         // money just after the end (a win takes the level's earnings off)
+  float money = 0;         // money just after the end
   int upgradesBought = 0;  // taps on affordable upgrade buttons before play
   std::string note;        // why a level could not be played (its loader's message)
 };

@@ -5,6 +5,7 @@
 // fields live as long as the process. Other components reach it through `manager`.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -263,11 +264,12 @@ class scrGameManager : public Behaviour {
   void StopEngineSound();
   void HideJoystickAndStopCrane();
   void EndLevelAsLost(bool delayScreen);
+  void CountGainedMoney(Ref<Text> label, std::function<void()> done);
   void Score(float _point, float _money);
   void PressUpgrade(soUpgrade* _upgrade, bool withClick);
 
   bool isLeavingForStoredLevel_ = false;  // creation asked for the stored level instead
-  float gameOverMoneyCounter_ = 0;        // the lose screen's counted money
+  float gameOverMoneyCounter_ = 0;        // the end panel's counted money
 };
 
 }  // namespace mp
