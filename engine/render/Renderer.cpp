@@ -246,7 +246,11 @@ struct Renderer::Interface {
     vec2 handleOffset(0);
     auto* joystick = g.GetComponent<Joystick>();
     if (joystick && joystick->isActiveAndEnabled() && hasRect) {
-      handleOffset = joystick->input() * rect.size * 0.5f * joystick->handleRange * vec2(1, -1);
+      // the knob's centre never leaves the ring, whatever the axes or the handle range say
+      vec2 input = joystick->input();
+      if (float length = glm::length(input); length > 1) input /= length;
+      float reach = std::min(joystick->handleRange, 1.0f);
+      handleOffset = input * rect.size * 0.5f * reach * vec2(1, -1);
       if (!g.transform().Find("Handle") && !g.GetComponent<Image>())
         DefaultJoystick(rect, handleOffset);
     }

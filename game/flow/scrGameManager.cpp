@@ -76,6 +76,7 @@ void scrGameManager::VisitFields(FieldVisitor& v) {
   v("magnetScale", magnetScale);
   v("sizeScale", sizeScale);
   v("LengthScale", LengthScale);
+  v("shopCards", shopCards);
   v("currentAdReward", currentAdReward);
   v("currentAdPermaReward", currentAdPermaReward);
   v("currentRewardType", currentRewardType);
@@ -280,6 +281,7 @@ Sequence scrGameManager::DelayedStart() {
 
   if (shouldOpenLoading) hud->EnableLoading();
   RestoreUpgrades();
+  ShowShopCards();
   HandleUpgradeButtons();
   if (!isWreckingBall && magnet) magnet->power = power;
   FixLevelGoal();

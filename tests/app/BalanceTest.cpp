@@ -73,16 +73,16 @@ TEST_P(BalanceRuns, PrintsItsTableAndExitCode) {
   std::string out =
       Run("balance --assets '" + Assets(c.scenes) + "' --max-attempts 2 --max-seconds 15", code);
   EXPECT_EQ(code, c.code) << out << Err();
-  EXPECT_THAT(out, HasSubstr("level  scene            kind           junk    goal attempts  "
-                             "seconds gas left     money"));
+  EXPECT_THAT(out, HasSubstr("level  scene            kind           junk    goal attempts "
+                             "bought lasting  seconds gas left     money"));
   for (const std::string& s : c.says) EXPECT_THAT(out, HasSubstr(s)) << out;
   for (size_t i = 0; i < c.scenes.size(); ++i) {
     std::vector<std::string> row = Row(out, int(i));
-    ASSERT_GE(row.size(), 9u) << "no row for level " << i << "\n" << out;
+    ASSERT_GE(row.size(), 11u) << "no row for level " << i << "\n" << out;
     EXPECT_EQ(row[1], c.scenes[i]);
     bool failed = std::find(c.failedLevels.begin(), c.failedLevels.end(), c.scenes[i]) !=
                   c.failedLevels.end();
-    EXPECT_EQ(row[row.size() - 4] == "failed", failed) << out;
+    EXPECT_EQ(row[row.size() - 6] == "failed", failed) << out;
   }
 }
 

@@ -94,7 +94,8 @@ TEST_F(ShippedAssets, LevelFilesMatchTheirGenerator) {
   fs::path out = dir_ / "generated";
   // The generator is not ours to sanitize: the sanitizer runs preload their runtime, which
   // must not reach python.
-  std::string command = "env -u LD_PRELOAD python3 '" + tools.string() + "' '" + out.string() + "' >/dev/null";
+  std::string command =
+      "env -u LD_PRELOAD python3 '" + tools.string() + "' '" + out.string() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   int compared = 0;
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
@@ -150,9 +151,11 @@ TEST(ShippedCampaign, BuildOrderHasTheOpeningAndTheLoop) {
   EXPECT_GE(crane, 4);
   EXPECT_GE(wrecking, 1);
   EXPECT_GE(forklift, 1);
-  for (const std::string& scene : scenes) {
+  // The first level is a short lesson, won on its first attempt; the rest are full yards.
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const std::string& scene = scenes[i];
     int junk = ShapeOf(scene).junk;
-    EXPECT_GE(junk, 30) << scene;
+    EXPECT_GE(junk, i == 0 ? 12 : 30) << scene;
     EXPECT_LE(junk, 150) << scene;
   }
 }

@@ -28,6 +28,8 @@ FIELD_FROM, FIELD_TO = -40.0, 45.0
 REACH_IN, REACH_OUT = 7.4, 11.8  # ring of the ground the lowered magnet reaches unextended
 BOOM_HEIGHT = 5.0  # the sub transform's height above the crane's base
 BOOM_LENGTH = 10.0  # from the sub transform to the magnet
+START_GAS, TANK = 10.0, 30.0  # gas at every level start and the tank, before upgrades
+CRANE_CARDS = ["power", "length", "size", "fuel"]  # the in-level shop of a magnet crane
 
 
 def rgba(hex_colour, alpha=1.0):
@@ -527,6 +529,7 @@ def game_manager(magnet_path, cam, extra, hints=()):
           "coinSpawnPoint": "@CoinSpawn", "isGoldCoinSpawnOn": True,
           "camExtendedPosition": [round(v, 2) for v in cam_arm],
           "camExtenedPositionArm": [round(v, 2) for v in cam_hand],
+          "sizeScale": 0,  # each size purchase adds its percent (0.25) to the magnet's scale
           "EventList": [
               {"description": "flags up on a win", "subjects": ["@WinFlags"], "triggerCondition": "onWin",
                "triggerEvent": "Enable"},
@@ -619,10 +622,15 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     shredder_at = home if not wrecking else yaw_point(CAMERA_YAW - 75, 8)
     prop_at = xz(yaw_point(CAMERA_YAW + 175, 7.5))
     win, lose = end_events((shredder_at[0], shredder_at[2]))
-    extra = {"currentGas": tuning["gas"], "maxFuelLevel": tuning.get("maxGas", 30),
+    # the rules' gas: 10 to start in a tank of 30; a level that needs another tank starts well
+    # below it all the same
+    extra = {"currentGas": START_GAS, "maxFuelLevel": tuning.get("tank", TANK),
              "gasSpendingSpeed": tuning.get("gasSpeed", 0.4)}
     if wrecking:
         extra["isWreckingBall"] = True
+    # the ball swings at full reach from the start and ignores the magnet's power and size:
+    # only the refill works on it
+    extra["shopCards"] = ["fuel"] if wrecking else CRANE_CARDS
     if timeline:
         extra["InvokeList"] = timeline
     objects = [camera(cam, pitch=pitch, turn=turn), sun(), ground(), scenery(rng, 26), fence((0, 0), 34),
@@ -813,7 +821,10 @@ def forklift_level(seed, mix, count):
                                                                  mesh("Box", "#E0A030", "stripes")])
     win, lose = end_events((shredder_x, -3))
     prop_at = (-9, -7)
-    extra = {"isForkLift": True, "currentGas": 30, "maxFuelLevel": 30}
+    # power carries more on the pallet, length lifts the forks higher; the magnet's size does
+    # nothing here
+    extra = {"isForkLift": True, "currentGas": START_GAS, "maxFuelLevel": TANK,
+             "shopCards": ["power", "length", "fuel"]}
     objects = [camera(cam, fov=52, pitch=44), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
                points, drop, stripes_, lane, stop] + kerbs + shredder_block((shredder_x, 0)) + upgrade_effects((-8, 0)) + [
         props(prop_at, (2, -8), (9, 7)), win, lose, obj("Junk", children=junk),
@@ -838,7 +849,7 @@ FAR = -35.0 + FIELD_FROM - 5  # the far end of the swing, just past the junk fie
 @level("yard01_first_lift", "crane")
 def first_lift():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 6, "gas": 30, "swingSpeed": 55}
+    tuning = {"farYaw": FAR, "weightLimit": 8, "swingSpeed": 70}
     home = yaw_point(HOME_YAW, BOOM_LENGTH, 6.5)
     over = yaw_point(CAMERA_YAW, 9.5, 6.5)
     low = yaw_point(CAMERA_YAW, 9.5, 3.0)
@@ -871,8 +882,10 @@ def first_lift():
         entry("Disable", 26, "@Pointer"),
         entry("Disable", 35, "@Tutorial", description="the hints go once the clock has run out"),
     ]
-    return crane_level(101, tuning, {"can": 2, "tyre": 1}, 30,
-                       sector_field(gap=1.35), timeline=timeline, tutorial=tutorial, view=HINTED_VIEW)
+    # one heap close to the swing's way out, so the first lifts are short
+    return crane_level(101, tuning, {"can": 2, "tyre": 1}, 15,
+                       piles_field([(25, 9.4)], 1.9, 1.3), timeline=timeline, tutorial=tutorial,
+                       view=HINTED_VIEW)
 
 
 def shop_hints(lines):
@@ -889,10 +902,10 @@ def shop_hints(lines):
 @level("yard02_crates", "crane")
 def crates():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 7, "gas": 28}
+    tuning = {"farYaw": FAR, "weightLimit": 7}
     tips, timeline = shop_hints(["Spend your money in the shop before you play",
                                  "POWER lifts more at once, LENGTH reaches further"])
-    return crane_level(102, tuning, {"tyre": 2, "crate": 2, "barrel": 1, "can": 1}, 40,
+    return crane_level(102, tuning, {"tyre": 2, "crate": 2, "barrel": 1, "can": 1}, 48,
                        piles_field([(-18, 9.6), (8, 9.6), (33, 9.6)], 2.2, 1.45, 0.35),
                        timeline=timeline, tutorial=tips)
 
@@ -900,19 +913,19 @@ def crates():
 @level("yard03_heavy", "crane")
 def heavy():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 9, "gas": 30}
+    tuning = {"farYaw": FAR, "weightLimit": 9}
     tips, timeline = shop_hints(["Fridges and engines are heavy but pay well",
                                  "A bigger MAGNET catches more. Low on gas? Refill!"])
     field = mixed_with_static(sector_field(gap=1.6, stack=0.4), 4,
                               {"fridge": "fridge_stuck", "engine": "engine_stuck"})
-    return crane_level(103, tuning, {"fridge": 1, "engine": 1, "crate": 2, "cardoor": 2, "barrel": 1}, 36,
+    return crane_level(103, tuning, {"fridge": 1, "engine": 1, "crate": 2, "cardoor": 2, "barrel": 1}, 38,
                        field, timeline=timeline, tutorial=tips)
 
 
 @level("loop_tyre_rows", "crane")
 def tyre_rows():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 8, "gas": 28}
+    tuning = {"farYaw": FAR, "weightLimit": 8}
     return crane_level(201, tuning, {"tyre": 3, "barrel": 1, "cardoor": 1}, 48,
                        rows_field([-34, -11, 12, 35], REACH_IN, REACH_OUT + 0.5, 1.5, 3))
 
@@ -920,14 +933,14 @@ def tyre_rows():
 @level("loop_scrap_piles", "crane")
 def scrap_piles():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 9, "gas": 30}
-    return crane_level(202, tuning, {"can": 2, "crate": 1, "tyre": 1, "cardoor": 1, "engine": 1}, 60,
+    tuning = {"farYaw": FAR, "weightLimit": 9}
+    return crane_level(202, tuning, {"can": 2, "crate": 1, "tyre": 1, "cardoor": 1, "engine": 1}, 72,
                        piles_field([(-24, 9.6), (-3, 9.6), (18, 9.6), (37, 9.6)], 2.1, 1.35, 0.4))
 
 
 @level("loop_wrecking_lane", "wrecking")
 def wrecking_lane():
-    tuning = {"farYaw": -35.0 + HOME_SWING - 30, "weightLimit": 5, "gas": 50, "maxGas": 50,
+    tuning = {"farYaw": -35.0 + HOME_SWING - 30, "weightLimit": 5,
               "tiltLimits": [-12, 7], "tiltSpeed": 16}
     return crane_level(301, tuning, {"crate": 2, "barrel": 2, "tyre": 1, "cardoor": 1}, 42,
                        strip_field(7.5, 17.0), wrecking=True)
@@ -936,22 +949,22 @@ def wrecking_lane():
 @level("loop_appliances", "crane")
 def appliances():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 10, "gas": 30}
+    tuning = {"farYaw": FAR, "weightLimit": 10}
     field = mixed_with_static(piles_field([(-22, 9.6), (22, 9.6)], 2.4, 1.7, 0.3), 3,
                               {"fridge": "fridge_stuck", "engine": "engine_stuck"})
-    return crane_level(203, tuning, {"fridge": 2, "engine": 1, "barrel": 1, "crate": 1}, 36, field)
+    return crane_level(203, tuning, {"fridge": 2, "engine": 1, "barrel": 1, "crate": 1}, 44, field)
 
 
 @level("loop_forklift_dock", "forklift")
 def forklift_dock():
-    return forklift_level(401, {"crate": 2, "barrel": 1, "tyre": 1, "can": 2}, 32)
+    return forklift_level(401, {"crate": 2, "barrel": 1, "tyre": 1, "can": 2}, 40)
 
 
 @level("loop_long_reach", "crane")
 def long_reach():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 10, "gas": 30}
-    return crane_level(204, tuning, {"can": 1, "tyre": 2, "crate": 2, "barrel": 2, "cardoor": 2, "engine": 1}, 80,
+    tuning = {"farYaw": FAR, "weightLimit": 10}
+    return crane_level(204, tuning, {"can": 1, "tyre": 2, "crate": 2, "barrel": 2, "cardoor": 2, "engine": 1}, 88,
                        sector_field(REACH_IN, 14.2, gap=1.4, stack=0.6))
 
 

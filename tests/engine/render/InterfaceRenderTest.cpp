@@ -137,6 +137,15 @@ TEST_F(InterfaceRender, TheJoystickHandleFollowsTheAxes) {
   EXPECT_TRUE(handleAt(centre + vec2(100, 0))) << "pushed right by a radius";
   j.SetAxes(0, 1);
   EXPECT_TRUE(handleAt(centre + vec2(0, -100))) << "up is up on the screen";
+  // A corner push or a long handle range keeps the knob's centre on the ring.
+  j.SetAxes(1, 1);
+  EXPECT_TRUE(handleAt(centre + vec2(70, -70)));
+  EXPECT_FALSE(handleAt(centre + vec2(100, -100) + vec2(8, -8))) << "not past the ring";
+  j.handleRange = 3;
+  j.SetAxes(1, 0);
+  EXPECT_TRUE(handleAt(centre + vec2(100, 0))) << "a range over one still stops at the ring";
+  EXPECT_FALSE(handleAt(centre + vec2(180, 0)));
+  j.handleRange = 1;
   // With a drawn handle of its own, the child named Handle moves instead.
   Image& handle = AddImage(area.transform(), {75, 75}, {50, 50}, {0, 1, 0, 1}, "Handle");
   area.gameObject().AddComponent<Image>().color = {0, 0, 0, 1};
