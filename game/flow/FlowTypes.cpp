@@ -26,8 +26,8 @@ std::span<const char* const> EnumNames(InvokeTypeEnum) {
 }
 
 std::span<const char* const> EnumNames(WaitConditionEnum) {
-  static constexpr const char* names[] = {"StickRight", "StickLeft", "StickUp",
-                                          "StickDown",  "Caught",    "Scored"};
+  static constexpr const char* names[] = {"StickRight", "StickLeft", "StickUp", "StickDown",
+                                          "Caught",     "Scored",    "Playing"};
   return names;
 }
 

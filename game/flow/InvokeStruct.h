@@ -35,7 +35,7 @@ enum class InvokeTypeEnum {
 std::span<const char* const> EnumNames(InvokeTypeEnum);
 
 // What a WaitFor entry waits for: the stick pushed the named way (half way or more), the
-// magnet holding something, or any points scored.
+// magnet holding something, any points scored, or play begun (the stick shown).
 enum class WaitConditionEnum {
   StickRight = 0,
   StickLeft = 1,
@@ -43,6 +43,7 @@ enum class WaitConditionEnum {
   StickDown = 3,
   Caught = 4,
   Scored = 5,
+  Playing = 6,
 };
 std::span<const char* const> EnumNames(WaitConditionEnum);
 

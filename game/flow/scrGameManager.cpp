@@ -279,6 +279,10 @@ Sequence scrGameManager::DelayedStart() {
   while (!scrCanvasManager::manager) co_await EndOfFrame{};
   scrCanvasManager* hud = scrCanvasManager::manager.get();
 
+  if (hud->loadingMachineLabel)
+    hud->loadingMachineLabel->SetText(isForkLift       ? "junkyard forklift"
+                                      : isWreckingBall ? "wrecking ball"
+                                                       : "junkyard crane");
   if (shouldOpenLoading) hud->EnableLoading();
   RestoreUpgrades();
   ShowShopCards();

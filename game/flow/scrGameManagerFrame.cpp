@@ -107,6 +107,8 @@ bool scrGameManager::IsWaitOver(const InvokeStruct& entry) const {
   if (!stick) return false;
   constexpr float kPushed = 0.5f;
   switch (entry.waitCondition) {
+    case W::Playing:
+      return stick->gameObject().activeInHierarchy();
     case W::StickRight:
       return stick->Horizontal() >= kPushed;
     case W::StickLeft:

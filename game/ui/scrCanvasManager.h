@@ -52,6 +52,7 @@ class scrCanvasManager : public Behaviour {
   Ref<GameObject> settingsPanel;
   Ref<GameObject> settingButton;
   Ref<Slider> loadingSlider;        // its parent object is the loading panel
+  Ref<Text> loadingMachineLabel;    // the loading panel's name of the level's machine
   Ref<Text> debugMessageDisplayer;  // nothing writes it
   Ref<Text> fullTextDisplayer;
 

@@ -516,10 +516,15 @@ def field_points(items):
 # ---------------------------------------------------------------------------------------
 # Levels.
 
-def game_manager(magnet_path, cam, extra, hints=()):
+def game_manager(magnet_path, cam, extra, hints=(), follow_reach=False):
     fwd = forward(CAMERA_YAW)
     cam_arm = [cam[0] - fwd[0] * 7, cam[1] + 4, cam[2] - fwd[1] * 7]
     cam_hand = [cam[0] - fwd[0] * 13, cam[1] + 8, cam[2] - fwd[1] * 13]
+    if follow_reach:
+        # the ball's camera goes about half as far as the ball down the lane instead of backing off,
+        # so the ball and the lane's far end stay under the hints
+        cam_arm = [cam[0] + fwd[0] * 3.5, cam[1], cam[2] + fwd[1] * 3.5]
+        cam_hand = [cam[0] + fwd[0] * 8.5, cam[1], cam[2] + fwd[1] * 8.5]
     gm = {"type": "scrGameManager", "prefabDatabase": "asset:data/prefabs",
           "magnet": magnet_path, "magnetController": "@Crane",
           "moneyMultiplierDevice": "@MoneyDevice", "moneyDisplayerDeviceText": "@MoneyDevice/Display/Text",
@@ -575,12 +580,52 @@ def hint_canvas(name, lines_at=(0.5, 0.0), y=215, extra=None):
                children=children)
 
 
-def pointer(start):
-    """The tutorial's pointing hand, a white glove over the yard."""
-    return obj("Pointer", start, (0, CAMERA_YAW, 0), None, None, [
-        shape("Palm", "Sphere", "#FFFFFF", None, (0, 0.9, 0), scale=(0.9, 0.7, 0.5)),
-        shape("Finger", "Capsule", "#FFFFFF", None, (0, 0.1, 0), scale=(0.25, 0.4, 0.25)),
-        shape("Cuff", "Cylinder", "#3F7FD6", None, (0, 1.35, 0), scale=(0.7, 0.15, 0.7))], active=False)
+def stick_hands():
+    """The tutorial's pointing hand on the HUD's stick, one per push it shows, each hidden
+    until the timeline shows it. Its canvas draws over the HUD so the hand covers the stick."""
+    # the stick's centre: 96 px above the bottom edge plus half its 260 px ring
+    centre_y = -(96 + 130)
+    hands = []
+    for name, d in (("Right", (1, 0)), ("Left", (-1, 0)), ("Up", (0, -1)), ("Down", (0, 1))):
+        hands.append(obj(name, layer="UI", active=False, components=[
+            ui_rect((0.5, 1.0), (0, centre_y), (150, 150), pivot=(0.42, 0.04)),
+            {"type": "Image", "sprite": "ui/hand", "color": [1, 1, 1, 0.95]},
+            {"type": "scrStickHint", "direction": list(d), "travel": 95, "period": 1.4}]))
+    return obj("StickHands", layer="UI", active=False, components=[{"type": "Canvas", "sortOrder": 5}],
+               children=hands)
+
+
+def lesson(steps, progress=False, time_out=30.0, hold=5.0):
+    """A taught start: once play has begun, each step types its hint, shows the hand's push
+    on the stick and waits for the player to do it (or for `time_out`), then `settle`
+    seconds more before the next step. Steps are (text, hand, condition, settle)."""
+    hint = "@Tutorial/Hint"
+    extra = []
+    if progress:
+        extra.append(obj("Steps", layer="UI", components=[ui_rect((0.5, 0.0), (0, 254), (300, 8)),
+                                                          {"type": "Slider", "maxValue": len(steps),
+                                                           "value": 0}]))
+    timeline = [wait(0, "Playing", 0, "until play begins"),
+                entry("Enable", 0.5, "@Tutorial", description="the hints appear as play starts"),
+                entry("Enable", 0.5, "@StickHands")]
+    t = 0.6
+    for k, (text, hand, condition, settle) in enumerate(steps):
+        timeline.append(typed(t, hint, text, 1.4))
+        if hand:
+            timeline.append(entry("Enable", t, f"@StickHands/{hand}"))
+        if progress:
+            timeline.append(entry("Slider", t, "@Tutorial/Steps", sliderTargetValue=k + 1, actionSpeed=1))
+        if condition:
+            timeline.append(wait(t + 0.1, condition, time_out, f"until {condition}"))
+        t = round(t + 0.1 + settle, 2)
+        if hand:
+            timeline.append(entry("Disable", t, f"@StickHands/{hand}"))
+    timeline.append(entry("Disable", t + hold, "@Tutorial", description="the last hint stays a few seconds"))
+    return [hint_canvas("Tutorial", extra=extra), stick_hands()], timeline
+
+
+def wait(at, condition, time_out, description=""):
+    return entry("WaitFor", at, waitCondition=condition, waitTimeOut=time_out, description=description)
 
 
 def entry(kind, at, subject=None, **fields):
@@ -612,10 +657,11 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     cam = [-look[0] * back + look[1] * right_of, height, -look[1] * back - look[0] * right_of]
     if wrecking:
         # no shredder run: the ball's reach lies ahead, so the camera stands behind the crane
-        right = (forward(CAMERA_YAW)[1], -forward(CAMERA_YAW)[0])
-        cam = [-forward(CAMERA_YAW)[0] * 14 + right[0] * 5.0, 34.0, -forward(CAMERA_YAW)[1] * 14 + right[1] * 5.0]
-        pitch = 60
-        turn = -9.0
+        # high over the crane looking down the lane, so the lane (7 to 18 m out) and the ball
+        # lie between the hint box under the top bar and the stick
+        cam = [-forward(CAMERA_YAW)[0] * 2, 32.0, -forward(CAMERA_YAW)[1] * 2]
+        pitch = 68
+        turn = 0.0
     crane_obj, magnet_path = crane(tuning, wrecking=wrecking, parked_yaw=CAMERA_YAW if wrecking else None)
     junk = field(rng, mix, count)
     side = (forward(HOME_YAW)[1], -forward(HOME_YAW)[0])
@@ -640,7 +686,7 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     if tutorial:
         objects += tutorial
     hints = [f"@{o['name']}" for o in (tutorial or []) if o.get("layer") == "UI"]
-    objects.append(game_manager(magnet_path, cam, extra, hints))
+    objects.append(game_manager(magnet_path, cam, extra, hints, follow_reach=wrecking))
     return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)
 
 
@@ -781,7 +827,8 @@ def forklift_body():
         {"type": "scrForklift", "lift": "@Forklift/Lift", "controller": "@Canvas/JoystickHolder/Joystick",
          "mainPoints": ["@ShredderPoints/P0", "@ShredderPoints/P1"], "limitPenalty": 4, "junkLimit": 6,
          "junkMoveSpeed": 6, "leftRot": [0, -90, 0], "rightRot": [0, 90, 0], "rotationSpeed": 1.6,
-         "liftLimits": [-0.5, 1], "liftSpeed": 1, "moveSpeed": 4}], [lift] + wheels + body)
+         "liftLimits": [-0.5, 1], "liftSpeed": 1, "moveSpeed": 4, "cameraFollow": True}],
+               [lift] + wheels + body)
 
 
 def forklift_level(seed, mix, count):
@@ -806,7 +853,9 @@ def forklift_level(seed, mix, count):
             junk.append(c)
         x += 0.92
     shredder_x = -15.0
-    cam = [-36.0, 24.0, 0.0]
+    # the camera stands beside the lane looking across it, so the stick's right drives the
+    # truck to the right of the screen and up lifts the forks up; it follows the truck along x
+    cam = [-6.0, 9.0, -15.0]
     parked, magnet_path = crane({"farYaw": 0, "weightLimit": 5}, parked_yaw=10, position=(-4, 0, 11), enabled=False)
     # the parked crane is scenery here; its paths start at its own root
     points = obj("ShredderPoints", children=[obj("P0", (shredder_x, 3.0, -0.4)), obj("P1", (shredder_x, 3.0, 0.4))])
@@ -825,11 +874,18 @@ def forklift_level(seed, mix, count):
     # nothing here
     extra = {"isForkLift": True, "currentGas": START_GAS, "maxFuelLevel": TANK,
              "shopCards": ["power", "length", "fuel"]}
-    objects = [camera(cam, fov=52, pitch=44), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
+    tutorial, timeline = lesson([
+        ("A forklift! Push the stick RIGHT to drive to the junk", "Right", "StickRight", 1.2),
+        ("Push UP or DOWN to set the forks at the junk's height", "Up", "StickUp", 1.0),
+        ("Loaded? Drive LEFT onto the stripes: the forks tip into the shredder", "Left", "Scored", 0.1),
+        ("Everything shredded pays. Clear the dock!", None, None, 0)])
+    extra["InvokeList"] = timeline
+    hints = [f"@{o['name']}" for o in tutorial]
+    objects = [camera(cam, fov=52, pitch=30, turn=-90), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
                points, drop, stripes_, lane, stop] + kerbs + shredder_block((shredder_x, 0)) + upgrade_effects((-8, 0)) + [
         props(prop_at, (2, -8), (9, 7)), win, lose, obj("Junk", children=junk),
-        {"template": "templates/hud", "name": "Canvas"},
-        game_manager(magnet_path, cam, extra)]
+        {"template": "templates/hud", "name": "Canvas"}] + tutorial + [
+        game_manager(magnet_path, cam, extra, hints)]
     return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)
 
 
@@ -850,38 +906,12 @@ FAR = -35.0 + FIELD_FROM - 5  # the far end of the swing, just past the junk fie
 def first_lift():
     set_view(-35.0)
     tuning = {"farYaw": FAR, "weightLimit": 8, "swingSpeed": 70}
-    home = yaw_point(HOME_YAW, BOOM_LENGTH, 6.5)
-    over = yaw_point(CAMERA_YAW, 9.5, 6.5)
-    low = yaw_point(CAMERA_YAW, 9.5, 3.0)
-    mid = yaw_point(CAMERA_YAW + 70, 9.8, 7.0)
-    hint = "@Tutorial/Hint"
-    steps = obj("Steps", layer="UI", components=[ui_rect((0.5, 0.0), (0, 254), (300, 8)),
-                                                 {"type": "Slider", "maxValue": 4, "value": 0}])
-    clock = obj("Clock", layer="UI", components=[ui_rect((0.5, 0.0), (205, 250), (50, 24)),
-                                                 {"type": "Text", "text": "", "fontSize": 20,
-                                                  "alignment": "Right", "color": rgba("#FFD34D")}])
-    tutorial = [hint_canvas("Tutorial", extra=[steps, clock]), pointer(home)]
-    timeline = [
-        entry("Enable", 4.6, "@Tutorial", description="the hints appear as play starts"),
-        typed(4.7, hint, "Push the stick RIGHT to swing the crane over the junk", 1.6),
-        entry("Enable", 4.7, "@Pointer"),
-        entry("MoveWithWaypoints", 4.8, "@Pointer", waypoints=[home, mid, over], actionSpeed=1.2,
-              moveStyle="InOutSine", description="the hand shows the swing"),
-        entry("Slider", 4.8, "@Tutorial/Steps", sliderTargetValue=1, actionSpeed=1),
-        entry("Timer", 4.8, "@Tutorial/Clock", isIncrease=False, startingValue=30, limit=0, destroyOnFinish=True),
-        typed(10, hint, "Pull the stick DOWN to lower the magnet", 1.2),
-        entry("MoveWithWaypoints", 10, "@Pointer", waypoints=[over, low, over, low], actionSpeed=0.7,
-              moveStyle="InOutQuad"),
-        entry("Slider", 10, "@Tutorial/Steps", sliderTargetValue=2, actionSpeed=1),
-        typed(15, hint, "Raise it, then push LEFT to swing home to the shredder", 1.4),
-        entry("MoveWithWaypoints", 15, "@Pointer", waypoints=[over, mid, home], actionSpeed=1.2,
-              moveStyle="InOutSine"),
-        entry("Slider", 15, "@Tutorial/Steps", sliderTargetValue=3, actionSpeed=1),
-        typed(21, hint, "Every piece shredded pays. Watch your gas!", 1.2),
-        entry("Slider", 21, "@Tutorial/Steps", sliderTargetValue=4, actionSpeed=1),
-        entry("Disable", 26, "@Pointer"),
-        entry("Disable", 35, "@Tutorial", description="the hints go once the clock has run out"),
-    ]
+    tutorial, timeline = lesson([
+        ("Push the stick RIGHT to swing the crane over the junk", "Right", "StickRight", 1.6),
+        ("Pull the stick DOWN to lower the magnet onto the junk", "Down", "Caught", 0.1),
+        ("Got it! Push LEFT to swing home: the shredder pays for it", "Left", "Scored", 0.1),
+        ("Every piece shredded pays. Clear the heap before the gas runs out!", None, None, 0)],
+        progress=True)
     # one heap close to the swing's way out, so the first lifts are short
     return crane_level(101, tuning, {"can": 2, "tyre": 1}, 15,
                        piles_field([(25, 9.4)], 1.9, 1.3), timeline=timeline, tutorial=tutorial,
@@ -942,8 +972,13 @@ def scrap_piles():
 def wrecking_lane():
     tuning = {"farYaw": -35.0 + HOME_SWING - 30, "weightLimit": 5,
               "tiltLimits": [-12, 7], "tiltSpeed": 16}
+    tutorial, timeline = lesson([
+        ("A wrecking ball! Pull the stick DOWN to swing it into the junk", "Down", "StickDown", 1.2),
+        ("Push it UP to swing back, then DOWN again: keep it swinging", "Up", "StickUp", 1.2),
+        ("Push RIGHT to reach the piles further out", "Right", "StickRight", 1.5),
+        ("Everything knocked down pays. Clear the lane!", None, None, 0)])
     return crane_level(301, tuning, {"crate": 2, "barrel": 2, "tyre": 1, "cardoor": 1}, 42,
-                       strip_field(7.5, 17.0), wrecking=True)
+                       strip_field(7.5, 17.0), timeline=timeline, tutorial=tutorial, wrecking=True)
 
 
 @level("loop_appliances", "crane")

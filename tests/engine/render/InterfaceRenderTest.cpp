@@ -153,6 +153,16 @@ TEST_F(InterfaceRender, TheJoystickHandleFollowsTheAxes) {
   PixelImage px = Render();
   EXPECT_TRUE(Near(px.At(220, 800), kGreen)) << "half a radius to the left";
   EXPECT_TRUE(Near(px.At(270, 800), {0, 0, 0, 255}));
+  // Pushed fully, a drawn Handle stops with its edge at the ring's (75 px for a 50 px knob
+  // in a 200 px ring), even from a corner push.
+  j.SetAxes(1, 0);
+  px = Render();
+  EXPECT_TRUE(Near(px.At(345, 800), kGreen));
+  EXPECT_FALSE(Near(px.At(380, 800), kGreen)) << "not a whole radius out";
+  j.SetAxes(-1, -1);
+  px = Render();
+  EXPECT_TRUE(Near(px.At(270 - 53, 800 + 53), kGreen));
+  EXPECT_FALSE(Near(px.At(270 - 85, 800 + 85), kGreen));
   (void)handle;
 }
 

@@ -96,6 +96,7 @@ InvokeStruct Wait(WaitConditionEnum condition, float at, float timeOut = 0) {
 
 Joystick& ShownStick(LevelWorld& lw) {
   lw.Obj("Canvas/JoystickHolder").SetActive(true);
+  lw.Obj("Canvas/JoystickHolder/Joystick").SetActive(true);  // as play shows it
   return *lw.gm().magnetController->joystick;
 }
 
@@ -147,6 +148,8 @@ TEST(TimelineWait, EachConditionEndsItsWait) {
          lw.gm().magnet->junks.push_back(lw.world().FindObjectOfType<scrJunk>());
        }},
       {WaitConditionEnum::Scored, [](LevelWorld& lw) { lw.gm().currentPoint = 1; }},
+      {WaitConditionEnum::Playing,
+       [](LevelWorld& lw) { lw.Obj("Canvas/JoystickHolder/Joystick").SetActive(true); }},
   };
   for (const Case& c : cases) {
     std::string name = EnumNames(c.condition)[size_t(c.condition)];
@@ -155,6 +158,9 @@ TEST(TimelineWait, EachConditionEndsItsWait) {
     Timeline(lw, 0, {Wait(c.condition, 0.5f), Entry(T::Disable, 0.5f, "A")}, Props);
     lw.Start(0);
     ShownStick(lw);
+    lw.Obj("Canvas/JoystickHolder/Joystick").SetActive(false);  // before play
+    if (c.condition != WaitConditionEnum::Playing)
+      lw.Obj("Canvas/JoystickHolder/Joystick").SetActive(true);
     lw.Step(2);
     ASSERT_TRUE(lw.Obj("A").activeSelf()) << name << ": nothing done yet";
     c.act(lw);
