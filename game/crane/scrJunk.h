@@ -35,6 +35,8 @@ class scrJunk : public Behaviour {
   void CommandDelayedEnable();
   void DelayedEnable();
   bool IsKnocked() const { return isPushed; }
+  // Lets the kinematic items stacked on this one fall (and those on them in turn).
+  void ReleaseWhatStandsOnThis();
 
  private:
   Ref<Collider> _collider;

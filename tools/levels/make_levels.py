@@ -29,6 +29,10 @@ REACH_IN, REACH_OUT = 7.4, 11.8  # ring of the ground the lowered magnet reaches
 BOOM_HEIGHT = 5.0  # the sub transform's height above the crane's base
 BOOM_LENGTH = 10.0  # from the sub transform to the magnet
 START_GAS, TANK = 10.0, 30.0  # gas at every level start and the tank, before upgrades
+HOLD_DEPTH = 1.25  # the magnet points below the magnet, m
+# The boom's tilt when the lowered magnet stops over bare floor: its down probe (2.4 m at the
+# stock power scale) meets the floor with the arm in, 5 - 10 sin(t) = 2.4 cos(t).
+ROW_PITCH = 15.4
 CRANE_CARDS = ["power", "length", "size", "fuel"]  # the in-level shop of a magnet crane
 
 
@@ -426,8 +430,11 @@ def crane(tuning, wrecking=False, parked_yaw=None, position=(0, 0, 0), enabled=T
             {"type": "SphereCollider", "isTrigger": True, "radius": tuning.get("magnetRadius", 4.0)},
             {"type": "scrMagnet", "itemWeightLimit": tuning["weightLimit"],
              "mainPoints": ["@Crane/Main/Sub/Arm/Hand/Magnet/Point0", "@Crane/Main/Sub/Arm/Hand/Magnet/Point1"]}], [
-            obj("Point0", (-0.45, -1.6, 0)),
-            obj("Point1", (0.45, -1.6, 0)),
+            # Held junk hangs in a row from each point along the point's forward. The points
+            # are pitched up by the boom's tilt at rest on the floor, so there the rows run
+            # level, and raised tilts lift them: no row slot goes into the ground.
+            obj("Point0", (-0.45, -HOLD_DEPTH, 0), (-ROW_PITCH, 0, 0)),
+            obj("Point1", (0.45, -HOLD_DEPTH, 0), (-ROW_PITCH, 0, 0)),
             shape("Cable", "Cylinder", "#2A2A2A", None, (0, -0.4, 0), scale=(0.08, 0.4, 0.08)),
             shape("Disc", "Cylinder", "#D32F2F", "metal", (0, -0.9, 0), scale=(1.7, 0.14, 1.7)),
             shape("Rim", "Torus", "#3A3A3A", "metal", (0, -0.95, 0), scale=(1.8, 0.5, 1.8))])
