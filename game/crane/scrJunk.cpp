@@ -63,8 +63,9 @@ void scrJunk::KnockThis(vec3 _pos, float _force, ForceMode _mode) {
   });
 }
 
-// Items resting on this one, held in place until knocked (kinematic), fall once it is gone,
-// and so do the ones resting on them. They are not knocked: the ball may still hit them.
+// Items resting on this one, held in place until knocked (kinematic), come down with it:
+// each is knocked down where it stands (it falls, shrinks away and scores), and so are the
+// ones resting on them.
 void scrJunk::ReleaseWhatStandsOnThis() {
   vec3 at = transform().position();
   vec3 size = transform().localScale();
@@ -75,8 +76,7 @@ void scrJunk::ReleaseWhatStandsOnThis() {
     if (!body || !body->isKinematic) continue;
     vec3 p = other->transform().position();
     if (p.y <= at.y + 0.05f || glm::length(vec2(p.x - at.x, p.z - at.z)) > reach) continue;
-    body->isKinematic = false;
-    other->ReleaseWhatStandsOnThis();
+    other->KnockThis(p, 0, ForceMode::Force);
   }
 }
 

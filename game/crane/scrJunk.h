@@ -35,7 +35,8 @@ class scrJunk : public Behaviour {
   void CommandDelayedEnable();
   void DelayedEnable();
   bool IsKnocked() const { return isPushed; }
-  // Lets the kinematic items stacked on this one fall (and those on them in turn).
+  // Knocks down the kinematic items stacked on this one where they stand (and those on them
+  // in turn): they fall with it and score.
   void ReleaseWhatStandsOnThis();
 
  private:

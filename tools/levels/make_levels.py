@@ -525,8 +525,10 @@ def field_points(items):
 
 def game_manager(magnet_path, cam, extra, hints=(), follow_reach=False):
     fwd = forward(CAMERA_YAW)
-    cam_arm = [cam[0] - fwd[0] * 7, cam[1] + 4, cam[2] - fwd[1] * 7]
-    cam_hand = [cam[0] - fwd[0] * 13, cam[1] + 8, cam[2] - fwd[1] * 13]
+    # the camera backs off and rises as the reach grows, far enough that the largest magnet
+    # at the longest reach stays on the screen, over the junk and at home alike
+    cam_arm = [cam[0] - fwd[0] * 14, cam[1] + 14, cam[2] - fwd[1] * 14]
+    cam_hand = [cam[0] - fwd[0] * 18, cam[1] + 18, cam[2] - fwd[1] * 18]
     if follow_reach:
         # the ball's camera goes about half as far as the ball down the lane instead of backing off,
         # so the ball and the lane's far end stay under the hints
@@ -541,7 +543,7 @@ def game_manager(magnet_path, cam, extra, hints=(), follow_reach=False):
           "coinSpawnPoint": "@CoinSpawn", "isGoldCoinSpawnOn": True,
           "camExtendedPosition": [round(v, 2) for v in cam_arm],
           "camExtenedPositionArm": [round(v, 2) for v in cam_hand],
-          "sizeScale": 0,  # each size purchase adds its percent (0.25) to the magnet's scale
+          "sizeScale": 0,  # each size purchase adds its percent (0.2) to the magnet's scale
           "EventList": [
               {"description": "flags up on a win", "subjects": ["@WinFlags"], "triggerCondition": "onWin",
                "triggerEvent": "Enable"},

@@ -56,16 +56,19 @@ TEST_F(JunkItem, WhatStandsOnAKnockedItemFallsAndTheRestStays) {
   scrJunk& beside = standing("Beside", vec3(32, 0.5f, 30));  // a metre and a half away
   scrJunk& under = standing("Under", vec3(32, 1.5f, 30));    // on the one beside
   level.Frame();
+  float points = level.gm().currentPoint;
   bottom.KnockThis(vec3(30, 0.5f, 40), 10, ForceMode::VelocityChange);
   auto kinematic = [](scrJunk& j) { return j.gameObject().GetComponent<Rigidbody>()->isKinematic; };
   EXPECT_FALSE(kinematic(middle)) << "it stood on the knocked one";
   EXPECT_FALSE(kinematic(top)) << "it stood on the one that fell";
-  EXPECT_FALSE(middle.IsKnocked()) << "falling is not a knock: the ball may still hit it";
+  EXPECT_TRUE(middle.IsKnocked() && top.IsKnocked()) << "they come down with it";
   EXPECT_TRUE(kinematic(beside));
   EXPECT_TRUE(kinematic(under));
   float y = top.transform().position().y;
   level.Step(1);
   EXPECT_LT(top.transform().position().y, y - 0.5f) << "it falls";
+  level.Step(2.5f);
+  EXPECT_FLOAT_EQ(level.gm().currentPoint, points + 3) << "all three score, the others not";
 }
 
 TEST_F(JunkItem, ToggleRigidBodyChangesNothingWhenHeldKnockedOrBodiless) {
