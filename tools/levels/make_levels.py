@@ -935,6 +935,9 @@ def shop_hints(lines):
         timeline.append(typed(at, "@ShopTips/Hint", text, 1.2))
         at += 4.0
     timeline.append(entry("Disable", at, "@ShopTips"))
+    # the shop's tips are for the menu: they go as soon as play begins
+    timeline += [wait(0, "Playing", 0, "until play begins"),
+                 entry("Disable", 0, "@ShopTips", description="play has begun")]
     return [hint_canvas("ShopTips", y=560)], timeline
 
 
