@@ -61,6 +61,7 @@ void scrCanvasManager::VisitFields(FieldVisitor& v) {
   v("settingsPanel", settingsPanel);
   v("settingButton", settingButton);
   v("loadingSlider", loadingSlider);
+  v("loadingMachineLabel", loadingMachineLabel);
   v("debugMessageDisplayer", debugMessageDisplayer);
   v("fullTextDisplayer", fullTextDisplayer);
   v("upgradeList", upgradeList);
