@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -63,19 +62,6 @@ int KeyCode(SDL_Keycode k) {
     default:
       return -1;
   }
-}
-
-std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fmt::print(stderr, "play: input script {}: cannot read the file\n", path);
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto events = ParseInputScript(text, error);
-  if (!events) fmt::print(stderr, "play: input script {}: {}\n", path, error);
-  return events;
 }
 
 class Host {
@@ -269,10 +255,18 @@ int RunWindow(const WindowOptions& o) {
     fmt::print(stderr, "play: window size {}x{} is out of range\n", o.width, o.height);
     return 2;
   }
+  if (!std::isfinite(o.seconds)) {
+    fmt::print(stderr, "play: --seconds must be a finite number of seconds, got {}\n", o.seconds);
+    return 2;
+  }
   std::vector<InputEvent> events;
   if (!o.inputScript.empty()) {
-    auto loaded = LoadScript(o.inputScript);
-    if (!loaded) return 2;
+    std::string error;
+    auto loaded = LoadInputScript(o.inputScript, error);
+    if (!loaded) {
+      fmt::print(stderr, "play: input script {}: {}\n", o.inputScript, error);
+      return 2;
+    }
     events = std::move(*loaded);
   }
   std::string storePath = o.storePath.empty() ? Store::DefaultPath() : o.storePath;
