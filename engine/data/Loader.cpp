@@ -194,8 +194,11 @@ void Loader::ReadSettings(const json& j, const std::string& file, SceneSettings&
     std::string error;
     if (it.key() == "fixedStep") {
       float step = 0;
-      if (ReadFloat(*it, step, error) && (step <= 0 || step > 1))
-        error = "expected seconds per physics step in (0, 1], got " + Show(*it);
+      // Shorter steps cost more physics steps a frame than the frame loop runs; longer ones
+      // let fast bodies pass through each other.
+      if (ReadFloat(*it, step, error) && !(step >= kMinFixedStep && step <= kMaxFixedStep))
+        error = fmt::format("expected seconds per physics step from {} to {}, got {}",
+                            kMinFixedStep, kMaxFixedStep, Show(*it));
       if (error.empty()) settings.fixedStep = step;
     } else {
       error = "unknown setting (settings: fixedStep)";

@@ -82,6 +82,9 @@ struct PendingRef {
 struct SceneSettings {
   float fixedStep = 0.02f;  // seconds per physics step
 };
+// The physics steps a scene may set, in seconds.
+constexpr float kMinFixedStep = 0.001f;
+constexpr float kMaxFixedStep = 0.1f;
 
 class Loader {
  public:
