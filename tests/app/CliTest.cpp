@@ -274,6 +274,30 @@ TEST_F(Cli, StoreSetsGetsDumpsAndResets) {
   EXPECT_EQ(nlohmann::json::parse(run({"dump"}).out), nlohmann::json::object());
 }
 
+// `store set` writes exactly the floats the game reads back: a value the store would read as
+// the default (not finite, or beyond a float) is refused with exit code 2.
+TEST_F(Cli, StoreSetRefusesFloatsTheGameWouldNotRead) {
+  std::string store = Path("settings.db");
+  auto set = [&](const std::string& value) {
+    return Run({"store", "set", "Money", "float", value, "--store", store});
+  };
+  ASSERT_EQ(set("12.5").code, 0);
+  // (A value starting with "-" and a letter, such as -inf, is taken for an option and refused.)
+  for (const char* value : {"inf", "infinity", "nan", "1e39", "", "1e3x"}) {
+    Result r = set(value);
+    EXPECT_EQ(r.code, 2) << value;
+    EXPECT_THAT(r.err, HasSubstr(std::string("\"") + value + "\" is not a finite number")) << value;
+  }
+  struct Kept {
+    const char* value;
+    const char* read;
+  };
+  for (Kept k : {Kept{"3.4e38", "3.4e+38"}, Kept{"-3.4e38", "-3.4e+38"}, Kept{"1e-45", "1e-45"}}) {
+    ASSERT_EQ(set(k.value).code, 0) << k.value;
+    EXPECT_EQ(Run({"store", "get", "Money", "--store", store}).out, std::string(k.read) + "\n");
+  }
+}
+
 TEST_F(Cli, CheckPassesOnTheShippedAssetsAndFailsOnABadFolder) {
   Result good = Run({"check", "--assets", kAssets});
   EXPECT_EQ(good.code, 0) << good.out;
