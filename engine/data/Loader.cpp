@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/AssetFiles.h"
 #include "engine/data/FieldReader.h"
 #include "engine/data/JsonValues.h"
 #include "engine/physics/Layers.h"
@@ -120,6 +121,18 @@ std::string Fault::Message() const {
   if (!field.empty()) parts.push_back("field \"" + field + "\"");
   if (parts.empty()) return OneLine(file + ": " + text);
   return OneLine(fmt::format("{}: {}: {}", file, fmt::join(parts, ", "), text));
+}
+
+bool Loader::CheckAssetFile(const std::string& name, AssetFolder folder,
+                            std::string& problem) const {
+  if (mode_ != Mode::Check || name.empty()) return true;
+  bool textures = folder == AssetFolder::Textures;
+  std::string sub = textures ? "textures" : "sounds";
+  // A missing file is no fault: it draws white or plays nothing, with a log line where used.
+  return !FindAssetFile(lib_.canonicalRoot / sub, name, textures ? ".png" : ".wav", "assets/" + sub,
+                        problem)
+              .empty() ||
+         problem.starts_with("no ");
 }
 
 void Loader::Add(Fault f) {
