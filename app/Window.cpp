@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -62,6 +63,17 @@ int KeyCode(SDL_Keycode k) {
     default:
       return -1;
   }
+}
+
+// A desktop with no display server: SDL would fall back to its offscreen driver and the game
+// would run unseen, at full speed, until killed. An explicit SDL_VIDEODRIVER (offscreen for
+// scripted runs, or a console driver) is the player's own choice.
+bool NoDisplay() {
+  auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
 }
 
 class Host {
@@ -268,6 +280,10 @@ int RunWindow(const WindowOptions& o) {
       return 2;
     }
     events = std::move(*loaded);
+  }
+  if (!o.headless && NoDisplay()) {
+    fmt::print(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
+    return 1;
   }
   std::string storePath = o.storePath.empty() ? Store::DefaultPath() : o.storePath;
   if (storePath.empty()) storePath = ":memory:";

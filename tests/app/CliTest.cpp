@@ -236,6 +236,21 @@ TEST_F(Cli, PlayOpensTheWindowAndPlaysTheLevel) {
   EXPECT_EQ(Run({"play", "--size", "big"}).code, 2);
 }
 
+// With no display server SDL would fall back to an offscreen window nobody sees: `play` says
+// so in one line and stops, before it opens the store or prints anything else.
+TEST_F(Cli, PlayWithNoDisplaySaysSoAndStops) {
+  std::string command = "env -u MAGPILE_ASSETS -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                        std::string(MAGPILE_BINARY) + "' play --assets '" + kAssets +
+                        "' --store '" + Path("settings.db") + "' --frames 30 >'" + Path("out.txt") +
+                        "' 2>'" + Path("err.txt") + "'";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read(Path("err.txt")), "no display: set DISPLAY, or run under xvfb-run\n");
+  EXPECT_EQ(Read(Path("out.txt")), "");
+  EXPECT_FALSE(fs::exists(Path("settings.db"))) << "the store is not touched";
+}
+
 TEST_F(Cli, StoreSetsGetsDumpsAndResets) {
   std::string store = Path("settings.db");
   auto run = [&](std::vector<std::string> args) {
