@@ -12,10 +12,10 @@
 #include "app/InputScript.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/data/data.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/Store.h"
-#include "engine/ui/EventSystem.h"
 
 namespace mp::app {
 
@@ -42,7 +42,7 @@ void LogStoreWrites(Store& store) {
 
 // The frames to run, or -1 (after saying why) when the seconds asked for are not a finite
 // number or come to more frames than a run counts.
-int FrameCount(const RunOptions& o) {
+int FrameCount(const HostOptions& o) {
   if (o.frames >= 0) return o.frames;
   if (!std::isfinite(o.seconds)) {
     fmt::print(stderr, "run: --seconds must be a finite number of seconds, 0 or more, got {}\n",
@@ -70,7 +70,7 @@ std::string DefaultAssetsDir() {
 #endif
 }
 
-int RunHeadless(const RunOptions& options) {
+int RunHeadless(const HostOptions& options) {
   if (!(options.dt > 0) || options.dt > 1) {
     fmt::print(stderr, "run: --dt must be seconds per frame in (0, 1], got {}\n", options.dt);
     return 2;
@@ -125,21 +125,26 @@ int RunHeadless(const RunOptions& options) {
   player.SetHooks(std::move(hooks));
   std::optional<AutoplaySession> bot;
   if (options.autoplay) bot.emplace(BotOptions{options.autoplayMaxSeconds});
-  for (int frame = 0; frame < frames; ++frame) {
-    world.input.BeginFrame();
+  FrameSteps steps;
+  steps.input = [&](int frame) {
     if (bot) bot->BeforeFrame(world, player, frame);
     player.BeginFrame(world, frame);
-    UiEvents(world).ProcessInput(world.input);
-    world.Frame(float(options.dt));
+    return true;
+  };
+  steps.render = [&] {
     for (const std::string& png : player.TakeScreenshots())
-      RenderScreenshot(world, 540, 960, png, assetsDir);
+      RenderScreenshot(world, kReferenceWidth, kReferenceHeight, png, assetsDir);
+  };
+  steps.endFrame = [&](int) {
     if (bot)
       if (auto attempt = bot->AfterFrame(world))
         world.log.Write("autoplay: " + DescribeAttempt(*attempt));
-  }
+  };
+  FrameDriver driver(world, std::move(steps));
+  while (driver.frame() < frames) driver.Step(float(options.dt));
   int code = 0;
   if (!options.screenshot.empty() &&
-      !RenderScreenshot(world, 540, 960, options.screenshot, assetsDir)) {
+      !RenderScreenshot(world, kReferenceWidth, kReferenceHeight, options.screenshot, assetsDir)) {
     fmt::print(stderr, "run: could not write the screenshot {}\n", options.screenshot);
     code = 1;
   }
