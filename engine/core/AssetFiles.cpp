@@ -37,9 +37,10 @@ fs::path FindAssetFile(const fs::path& folder, std::string_view name, std::strin
     problem = "no " + file + " in " + std::string(shown);
     return {};
   }
+  std::error_code rootError;
   fs::path real = fs::canonical(path, ec);
-  fs::path root = fs::canonical(folder, ec);
-  fs::path rel = ec ? fs::path() : real.lexically_relative(root);
+  fs::path root = fs::canonical(folder, rootError);
+  fs::path rel = ec || rootError ? fs::path() : real.lexically_relative(root);
   if (rel.empty() || *rel.begin() == "..") {
     problem = file + " is a link that leads out of " + std::string(shown);
     return {};

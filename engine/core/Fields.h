@@ -112,9 +112,7 @@ class StructRef final : public StructAccess {
  private:
   T& s_;
 };
-}  // namespace detail
 
-namespace detail {
 class FileListAccess final : public ListAccess {
  public:
   FileListAccess(std::vector<std::string>& v, AssetFolder folder) : v_(v), folder_(folder) {}
