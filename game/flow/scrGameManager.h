@@ -272,6 +272,9 @@ class scrGameManager : public Behaviour {
   void EndLevelAsLost(bool delayScreen);
   void CountGainedMoney(Ref<Text> label, std::function<void()> done);
   void Score(float _point, float _money);
+  // True when `total` + `amount` (of points, money or gas) is a finite float; otherwise logs
+  // that the credit is refused, and the caller leaves the total as it was.
+  bool IsFiniteCredit(float total, float amount, const char* what);
   void PressUpgrade(soUpgrade* _upgrade, bool withClick);
 
   bool isLeavingForStoredLevel_ = false;  // creation asked for the stored level instead

@@ -68,8 +68,8 @@ void scrCanvasManager::VisitFields(FieldVisitor& v) {
   v("permaUpgradeList", permaUpgradeList);
   v("soundOn", soundOn);
   v("soundOff", soundOff);
-  v("vibrationOnSprite", vibrationOnSprite);
-  v("vibrationOffSprite", vibrationOffSprite);
+  v.FileField("vibrationOnSprite", vibrationOnSprite, AssetFolder::Textures);
+  v.FileField("vibrationOffSprite", vibrationOffSprite, AssetFolder::Textures);
   v("isGameLoopFinished", isGameLoopFinished);
   v("complatedLevelCount", complatedLevelCount);
   v("isSoundOn", isSoundOn);
