@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -30,19 +28,6 @@ void PrintLine(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
-std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fmt::print(stderr, "run: input script {}: cannot read the file\n", path);
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto events = ParseInputScript(text, error);
-  if (!events) fmt::print(stderr, "run: input script {}: {}\n", path, error);
-  return events;
-}
-
 // Each settings write as two stdout lines, flushed at once so a killed run leaves every line it
 // printed: "store writing KEY (TYPE) = VALUE" just before the write starts, "store write KEY
 // (TYPE) = VALUE" once it is committed. Deletes show the type "delete" (or "delete-all").
@@ -57,14 +42,27 @@ void LogStoreWrites(Store& store) {
   store.SetWriteObserver(line("write"));
 }
 
-// A script with an "end" (a recording) runs to its end unless a length is given.
+// The frames to run, or -1 (after saying why) when the seconds asked for are not a finite
+// number or come to more frames than a run counts. A script with an "end" (a recording) runs
+// to its end unless a length is given.
 int FrameCount(const HostOptions& o, const std::vector<InputEvent>& events) {
   if (o.frames >= 0) return o.frames;
   bool ends = std::any_of(events.begin(), events.end(),
                           [](const InputEvent& e) { return e.kind == InputEvent::Kind::End; });
   if (ends && o.seconds < 0) return std::numeric_limits<int>::max();
+  if (!std::isfinite(o.seconds)) {
+    fmt::print(stderr, "run: --seconds must be a finite number of seconds, 0 or more, got {}\n",
+               o.seconds);
+    return -1;
+  }
   double seconds = o.seconds >= 0 ? o.seconds : kDefaultRunSeconds;
-  return int(std::lround(seconds / o.dt));
+  double frames = std::round(seconds / o.dt);
+  if (!(frames <= double(std::numeric_limits<int>::max()))) {
+    fmt::print(stderr, "run: --seconds {} at --dt {} is {} frames, more than the {} a run counts\n",
+               seconds, o.dt, frames, std::numeric_limits<int>::max());
+    return -1;
+  }
+  return int(frames);
 }
 
 }  // namespace
@@ -85,10 +83,16 @@ int RunHeadless(const HostOptions& options) {
   }
   std::vector<InputEvent> events;
   if (!options.inputScript.empty()) {
-    auto loaded = LoadScript(options.inputScript);
-    if (!loaded) return 2;
+    std::string error;
+    auto loaded = LoadInputScript(options.inputScript, error);
+    if (!loaded) {
+      fmt::print(stderr, "run: input script {}: {}\n", options.inputScript, error);
+      return 2;
+    }
     events = std::move(*loaded);
   }
+  int frames = FrameCount(options, events);
+  if (frames < 0) return 2;
   std::string storePath = options.storePath.empty() ? Store::DefaultPath() : options.storePath;
   if (storePath.empty()) {
     fmt::print(stderr, "run: no home folder for the settings store; keeping it in memory\n");
@@ -121,7 +125,6 @@ int RunHeadless(const HostOptions& options) {
     return 1;
   }
 
-  int frames = FrameCount(options, events);
   InputPlayer player(std::move(events));
   InputHooks hooks;
   hooks.screenshot = [](const std::string&) {};  // taken below, after the frame

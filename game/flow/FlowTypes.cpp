@@ -20,9 +20,18 @@ std::span<const char* const> EnumNames(InvokeTypeEnum) {
                                           "Win",
                                           "Lose",
                                           "ScaleTo",
-                                          "StopSystem"};
-  static_assert(std::size(names) == size_t(InvokeTypeEnum::StopSystem) + 1,
+                                          "StopSystem",
+                                          "WaitFor"};
+  static_assert(std::size(names) == size_t(InvokeTypeEnum::WaitFor) + 1,
                 "one name for each InvokeTypeEnum");
+  return names;
+}
+
+std::span<const char* const> EnumNames(WaitConditionEnum) {
+  static constexpr const char* names[] = {"StickRight", "StickLeft", "StickUp", "StickDown",
+                                          "Caught",     "Scored",    "Playing"};
+  static_assert(std::size(names) == size_t(WaitConditionEnum::Playing) + 1,
+                "one name for each WaitConditionEnum");
   return names;
 }
 
@@ -60,6 +69,8 @@ void InvokeStruct::VisitFields(FieldVisitor& v) {
   v("newTextValue", newTextValue);
   v("waypoints", waypoints);
   v("moveStyle", moveStyle);
+  v("waitCondition", waitCondition);
+  v("waitTimeOut", waitTimeOut);
   v("isTriggered", isTriggered);
 }
 
