@@ -62,14 +62,26 @@ in vec3 vDirect;
 in highp vec3 vShadow;
 uniform highp sampler2D uShadowMap;
 uniform float uShadowStrength;
+uniform highp float uShadowTexels;  // on a side
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 out vec4 outColor;
+// Percentage-closer filtering: four fetches half a texel around the point, averaged, so
+// shadow edges fade over a texel instead of stair-stepping.
+float Lit() {
+  highp float h = 0.5 / uShadowTexels;
+  highp vec2 p = vShadow.xy;
+  vec4 s = step(vec4(vShadow.z),
+                vec4(textureLod(uShadowMap, p + vec2(-h, -h), 0.0).r,
+                     textureLod(uShadowMap, p + vec2(h, -h), 0.0).r,
+                     textureLod(uShadowMap, p + vec2(-h, h), 0.0).r,
+                     textureLod(uShadowMap, p + vec2(h, h), 0.0).r));
+  return dot(s, vec4(0.25));
+}
 void main() {
-  highp float stored = textureLod(uShadowMap, vShadow.xy, 0.0).r;
-  float lit = mix(1.0, step(vShadow.z, stored), uShadowStrength);
+  float lit = mix(1.0, Lit(), uShadowStrength);
   vec4 c = vec4(vColor.rgb + vDirect * lit, vColor.a);
 #ifdef TEXTURED
   c *= texture(uTexture, vUv);
@@ -195,12 +207,14 @@ bool SceneRenderer::LitProgram::Build(const std::string& defines, std::string& e
   lightColor = glGetUniformLocation(program, "uLightColor");
   ambient = glGetUniformLocation(program, "uAmbient");
   shadowStrength = glGetUniformLocation(program, "uShadowStrength");
+  shadowTexels = glGetUniformLocation(program, "uShadowTexels");
   return true;
 }
 
 void SceneRenderer::LitProgram::Set(const glm::mat4& vp, const glm::mat4& shadow,
-                                    const LightSetup& light) const {
+                                    const LightSetup& light, float texels) const {
   glUseProgram(program);
+  glUniform1f(shadowTexels, texels);
   glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(vp));
   glUniformMatrix4fv(shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadow));
   vec3 to = -glm::normalize(light.direction);
@@ -227,6 +241,9 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &m.fbo);
     glDeleteTextures(1, &m.texture);
   }
+  glDeleteFramebuffers(1, &picture_.fbo);
+  glDeleteRenderbuffers(1, &picture_.color);
+  glDeleteRenderbuffers(1, &picture_.depth);
 }
 
 void SceneRenderer::UploadMesh(const MeshData& data, GpuMesh& m) {
@@ -361,10 +378,71 @@ void SceneRenderer::BuildBatches(const SceneFrame& frame, const std::vector<int>
   }
 }
 
+bool SceneRenderer::SizePicture(int width, int height) {
+  Picture& p = picture_;
+  if (p.failed) return false;
+  if (p.storageW != width || p.storageH != height) {
+    if (!p.fbo) {
+      glGenFramebuffers(1, &p.fbo);
+      glGenRenderbuffers(1, &p.color);
+      glGenRenderbuffers(1, &p.depth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, p.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+    p.failed = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
+    p.storageW = width;
+    p.storageH = height;
+    if (p.failed) return false;
+  }
+  const float scale = std::clamp(resolutionScale, 0.25f, 1.0f);
+  p.w = std::clamp(int(std::lround(width * scale)), 1, width);
+  p.h = std::clamp(int(std::lround(height * scale)), 1, height);
+  p.screenW = width;
+  p.screenH = height;
+  return true;
+}
+
+bool SceneRenderer::HasPicture(int width, int height) const {
+  const Picture& p = picture_;
+  const float scale = std::clamp(resolutionScale, 0.25f, 1.0f);
+  return p.valid && !p.failed && p.screenW == width && p.screenH == height &&
+         p.w == std::clamp(int(std::lround(width * scale)), 1, width) &&
+         p.h == std::clamp(int(std::lround(height * scale)), 1, height);
+}
+
+void SceneRenderer::BindPicture() {
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  screenTarget_ = target;
+  if (!picture_.valid) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+  glViewport(0, 0, picture_.w, picture_.h);
+}
+
+void SceneRenderer::Present(int width, int height) {
+  if (picture_.valid && !picture_.failed) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenTarget_);
+    const bool same = picture_.w == width && picture_.h == height;
+    glBlitFramebuffer(0, 0, picture_.w, picture_.h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
+  glViewport(0, 0, width, height);
+}
+
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   stats_ = {};
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  screenTarget_ = target;
+  picture_.valid = false;
   const glm::mat4 viewProj = frame.view.projection * frame.view.view;
   const auto planes = FrustumPlanes(viewProj);
 
@@ -423,6 +501,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     } else {
       int write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
       read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
+      stats_.shadowsCurrent = read == write;
       DrawShadows(frame, plan, shadowMaps_[write]);
       lastShadow_ = write;
     }
@@ -434,8 +513,14 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   shadowMatrix[3] = vec4(-1, -1, -1, 1);
   if (read >= 0) shadowMatrix = shadowMaps_[read].matrix;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, width, height);
+  if (SizePicture(width, height)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+    glViewport(0, 0, picture_.w, picture_.h);
+    picture_.valid = true;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+  }
   const vec4 cc = frame.view.clearColor;
   glClearColor(cc.r, cc.g, cc.b, cc.a);
   glDepthMask(GL_TRUE);
@@ -449,8 +534,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  plain_.Set(viewProj, shadowMatrix, frame.light);
-  textured_.Set(viewProj, shadowMatrix, frame.light);
+  plain_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
+  textured_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMaps_[std::max(read, 0)].texture);
   glActiveTexture(GL_TEXTURE0);
