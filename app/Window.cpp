@@ -110,7 +110,8 @@ class Host {
       world_.Frame(frame == 0 ? 1.0f / 60 : dt);
 
       renderer_.Render(world_, int(screen.x), int(screen.y), dt);
-      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt);
+      if (overlay_ && overlay_->visible())
+        overlay_->Draw(world_, dt, renderer_.stats().resolutionScale);
       bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||
                   (o_.seconds >= 0 && world_.time.time >= o_.seconds);
       if (last) running_ = false;
@@ -119,6 +120,9 @@ class Host {
       for (const std::string& png : player_.TakeScreenshots())
         SaveScreenshot(int(screen.x), int(screen.y), png);
       window_.Swap();
+      // The frame's own work, the wait for the next one left out: it sets the 3D's resolution.
+      renderer_.ReportFrameTime(
+          std::chrono::duration<float, std::milli>(Clock::now() - start).count());
       Cap(start);
     }
     world_.Quit();
