@@ -48,6 +48,8 @@ namespace {
 long allocations = 0;
 }  // namespace
 
+// operator delete frees what this operator new took from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;

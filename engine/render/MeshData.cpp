@@ -12,7 +12,7 @@ constexpr float kPi = 3.14159265358979f;
 struct Detail {
   int around, rows;
 };
-constexpr Detail kDetails[kMeshDetailCount] = {{24, 12}, {16, 8}, {12, 4}};
+constexpr Detail kDetails[kMeshDetailCount] = {{16, 8}, {12, 6}, {8, 4}};
 
 // A grid of (rows + 1) x (cols + 1) vertices from f(u, v) with u, v in [0, 1]; faces
 // wound so that d/du x d/dv is the outside, or the reverse when `flip`.

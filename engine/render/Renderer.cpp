@@ -477,7 +477,9 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   if (keep) {
     scene_->BindPicture();
   } else {
-    scene_->Draw(frame, width, height);
+    // At full resolution the 3D goes straight to the screen, except in the frame that finds
+    // it unchanged: that one draws the picture the next frames show again.
+    scene_->Draw(frame, width, height, keepSettledPicture && same);
     for (size_t i = 0; i < layerCount_; ++i) quads_->Draw(layers_[i]);
   }
   scene_->Present(width, height);

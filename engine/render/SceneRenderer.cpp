@@ -60,7 +60,7 @@ precision mediump float;
 in vec4 vColor;
 in vec3 vDirect;
 in highp vec3 vShadow;
-uniform highp sampler2D uShadowMap;
+uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform highp float uShadowTexels;  // on a side
 #ifdef TEXTURED
@@ -68,17 +68,11 @@ in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 out vec4 outColor;
-// Percentage-closer filtering: four fetches half a texel around the point, averaged, so
-// shadow edges fade over a texel instead of stair-stepping.
+// Percentage-closer filtering by the sampler: the 2 x 2 texels around the point compared
+// and weighted by where it falls between them, so shadow edges fade over a texel instead of
+// stair-stepping.
 float Lit() {
-  highp float h = 0.5 / uShadowTexels;
-  highp vec2 p = vShadow.xy;
-  vec4 s = step(vec4(vShadow.z),
-                vec4(textureLod(uShadowMap, p + vec2(-h, -h), 0.0).r,
-                     textureLod(uShadowMap, p + vec2(h, -h), 0.0).r,
-                     textureLod(uShadowMap, p + vec2(-h, h), 0.0).r,
-                     textureLod(uShadowMap, p + vec2(h, h), 0.0).r));
-  return dot(s, vec4(0.25));
+  return texture(uShadowMap, vShadow);
 }
 void main() {
   float lit = mix(1.0, Lit(), uShadowStrength);
@@ -320,8 +314,10 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
     glBindTexture(GL_TEXTURE_2D, m.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadowSize_, shadowSize_, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &m.fbo);
@@ -437,7 +433,7 @@ void SceneRenderer::Present(int width, int height) {
   glViewport(0, 0, width, height);
 }
 
-void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
+void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture) {
   stats_ = {};
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -513,7 +509,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   shadowMatrix[3] = vec4(-1, -1, -1, 1);
   if (read >= 0) shadowMatrix = shadowMaps_[read].matrix;
 
-  if (SizePicture(width, height)) {
+  if ((intoPicture || resolutionScale < 1) && SizePicture(width, height)) {
     glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
     glViewport(0, 0, picture_.w, picture_.h);
     picture_.valid = true;

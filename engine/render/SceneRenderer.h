@@ -79,7 +79,9 @@ class SceneRenderer {
   // Clears and draws the scene into the picture: an offscreen colour and depth target of
   // `width` x `height` x `resolutionScale` pixels. Leaves the picture bound, so that more
   // of the 3D (world-space canvases) can be drawn into it; Present() then shows it.
-  void Draw(const SceneFrame& frame, int width, int height);
+  // `intoPicture` false at full resolution: straight into the bound framebuffer (the copy
+  // costs the software renderer a pass over the screen), and no picture is kept.
+  void Draw(const SceneFrame& frame, int width, int height, bool intoPicture = true);
   // Binds the picture as Draw left it (for drawing a kept picture's layers again).
   void BindPicture();
   // Copies the picture, scaled up, into the framebuffer that was bound when Draw (or the

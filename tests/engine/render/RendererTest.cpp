@@ -273,6 +273,7 @@ TEST_F(Renderer, ASettledSceneKeepsItsPictureUntilSomethingInTheThreeDChanges) {
     return r->stats().pictureKept;
   };
   EXPECT_FALSE(frame()) << "the first frame draws";
+  EXPECT_FALSE(frame()) << "the second, finding nothing changed, draws the picture to keep";
   EXPECT_TRUE(frame()) << "nothing changed";
   EXPECT_EQ(r->stats().sceneDrawCalls, 0);
   EXPECT_TRUE(Near(target.Read().At(270, 480), {0, 255, 0, 255})) << "the kept picture";
@@ -282,6 +283,7 @@ TEST_F(Renderer, ASettledSceneKeepsItsPictureUntilSomethingInTheThreeDChanges) {
   EXPECT_FALSE(frame()) << "a world-space canvas changed";
   EXPECT_TRUE(Near(target.Read().At(270, 480), kWhite));
   target.Bind();
+  frame();
   EXPECT_TRUE(frame());
   box.material.color = vec4(0, 0, 1, 1);
   EXPECT_FALSE(frame()) << "a mesh changed";
