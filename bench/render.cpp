@@ -13,7 +13,8 @@
 // for --settle seconds, 3) and its play ("<level> play": the play button pressed and the
 // autoplay bot working the machine, so junk moves and is shredded with its effects), the
 // world stepping between frames; repeatable. `--phase menu|play` measures one of the two;
-// `--fixed-scale` keeps the 3D at full resolution (for instruction counts under callgrind).
+// `--fixed-scale` keeps the 3D at full resolution (for instruction counts under callgrind),
+// `--scale S` at S.
 // Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
 // MAGPILE_BENCH_CORES says another count or "all".
 #include <sched.h>
@@ -251,7 +252,7 @@ struct Args {
   std::string scene;  // one of the built-in scenes only
   float settle = 3;   // seconds a level runs before it is measured (past the opening camera)
   std::string phase;  // "menu" or "play" only; both when empty
-  bool fixedScale = false;
+  float fixedScale = 0;  // the 3D's resolution scale held there; 0: adaptive
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -275,12 +276,14 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     else if (arg == "--warmup" && hasValue)
       warmupFrames = std::max(0, std::atoi(argv[++i]));
     else if (arg == "--fixed-scale")
-      a.fixedScale = true;
+      a.fixedScale = 1;
+    else if (arg == "--scale" && hasValue)
+      a.fixedScale = std::clamp(float(std::atof(argv[++i])), 0.25f, 1.0f);
     else {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
                    "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
-                   "[--phase menu|play] [--warmup N] [--fixed-scale]\n");
+                   "[--phase menu|play] [--warmup N] [--fixed-scale] [--scale S]\n");
       return false;
     }
   }
@@ -352,7 +355,8 @@ int main(int argc, char** argv) {
   else
     std::printf("GL renderer: %s, on every core\n", window->renderer().c_str());
 
-  renderer->resolutionScale().adaptive = !args.fixedScale;
+  renderer->resolutionScale().adaptive = args.fixedScale == 0;
+  renderer->resolutionScale().fixedScale = args.fixedScale == 0 ? 1 : args.fixedScale;
   const Timing empty = Time(
       *window, args.frames, [] { mp::render::ClearFrame(0.2f, 0.3f, 0.4f); }, {}, false);
   auto draw = [&] { renderer->Render(world, kW, kH); };
@@ -397,7 +401,8 @@ int main(int argc, char** argv) {
     }
     const std::string name = world.buildList()[index].name;
     renderer->resolutionScale().Reset();
-    renderer->resolutionScale().adaptive = !args.fixedScale;
+    renderer->resolutionScale().adaptive = args.fixedScale == 0;
+    renderer->resolutionScale().fixedScale = args.fixedScale == 0 ? 1 : args.fixedScale;
     for (int i = 0; i < int(args.settle * 60); ++i) world.Frame(1.0f / 60);
     if (args.phase.empty() || args.phase == "menu") {
       Timing t = Time(

@@ -56,7 +56,7 @@ template <class F>
 void NotifyObject(GameObject& go, F&& f) {
   auto& components = go.components();  // hooks may add or remove components
   for (size_t i = 0; i < components.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
+    Behaviour* b = components[i]->asBehaviour();
     if (b && b->isCreated() && b->isActiveAndEnabled()) f(*b);
   }
 }

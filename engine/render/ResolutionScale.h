@@ -18,9 +18,10 @@ class ResolutionScale {
   // Frames under `upBelow` x budget in a row before the scale goes up a step.
   int upAfterFrames = 45;
   float upBelow = 0.7f;
-  bool adaptive = true;  // false: always full resolution
+  bool adaptive = true;  // false: always `fixedScale`
+  float fixedScale = 1;
 
-  float scale() const { return adaptive ? scale_ : 1.0f; }
+  float scale() const { return adaptive ? scale_ : fixedScale; }
   // The time the last frame took to draw, milliseconds (waits for the display excluded).
   void Report(float frameMs);
   void Reset() { *this = ResolutionScale{}; }

@@ -133,6 +133,28 @@ void main() {
 }
 )";
 
+// The picture scaled up onto the screen: one triangle over it, one bilinear fetch a pixel
+// (the driver's own scaled blit costs the software renderer several times that). `uMax`
+// keeps the fetches inside the part of the storage drawn this frame.
+const char* kPresentVertex = R"(
+uniform vec2 uScale;
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = (p * 0.5 + 0.5) * uScale;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uPicture;
+uniform vec2 uMax;
+out vec4 outColor;
+void main() { outColor = textureLod(uPicture, min(vUv, uMax), 0.0); }
+)";
+
 struct Plane {
   vec3 n;
   float d;
@@ -235,8 +257,10 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &m.fbo);
     glDeleteTextures(1, &m.texture);
   }
+  glDeleteProgram(presentProgram_);
+  glDeleteVertexArrays(1, &presentVao_);
   glDeleteFramebuffers(1, &picture_.fbo);
-  glDeleteRenderbuffers(1, &picture_.color);
+  glDeleteTextures(1, &picture_.color);
   glDeleteRenderbuffers(1, &picture_.depth);
 }
 
@@ -276,8 +300,12 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
   if (shadowProgram_)
     billboardProgram_ = BuildProgram((kHeader + kBillboardVertex).c_str(),
                                      (kHeader + kBillboardFragment).c_str(), error);
-  if (!billboardProgram_) return false;
+  if (billboardProgram_)
+    presentProgram_ = BuildProgram((kHeader + kPresentVertex).c_str(),
+                                   (kHeader + kPresentFragment).c_str(), error);
+  if (!presentProgram_) return false;
   shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uLightViewProj");
+  glGenVertexArrays(1, &presentVao_);
 
   glGenBuffers(1, &instanceBuffer_);
   for (int d = 0; d < kMeshDetailCount; ++d)
@@ -380,13 +408,16 @@ bool SceneRenderer::SizePicture(int width, int height) {
   if (p.storageW != width || p.storageH != height) {
     if (!p.fbo) {
       glGenFramebuffers(1, &p.fbo);
-      glGenRenderbuffers(1, &p.color);
+      glGenTextures(1, &p.color);
       glGenRenderbuffers(1, &p.depth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
-    glBindRenderbuffer(GL_RENDERBUFFER, p.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.color);
+    glBindTexture(GL_TEXTURE_2D, p.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.color, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
@@ -422,15 +453,27 @@ void SceneRenderer::BindPicture() {
 }
 
 void SceneRenderer::Present(int width, int height) {
-  if (picture_.valid && !picture_.failed) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenTarget_);
-    const bool same = picture_.w == width && picture_.h == height;
-    glBlitFramebuffer(0, 0, picture_.w, picture_.h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
   glViewport(0, 0, width, height);
+  if (!picture_.valid || picture_.failed) return;
+  const Picture& p = picture_;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(presentProgram_);
+  glUniform2f(glGetUniformLocation(presentProgram_, "uScale"), float(p.w) / float(p.storageW),
+              float(p.h) / float(p.storageH));
+  glUniform2f(glGetUniformLocation(presentProgram_, "uMax"),
+              (float(p.w) - 0.5f) / float(p.storageW), (float(p.h) - 0.5f) / float(p.storageH));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, p.color);
+  // Texel for pixel at full resolution; bilinear when scaled up.
+  const GLint filter = p.w == width && p.h == height ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glBindVertexArray(presentVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture) {

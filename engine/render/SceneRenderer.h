@@ -154,7 +154,7 @@ class SceneRenderer {
   bool SizePicture(int width, int height);
 
   struct Picture {
-    unsigned fbo = 0, color = 0, depth = 0;
+    unsigned fbo = 0, color = 0, depth = 0;  // colour: a texture; depth: a renderbuffer
     int storageW = 0, storageH = 0;  // allocated
     int w = 0, h = 0;                // drawn this frame (the scaled size)
     int screenW = 0, screenH = 0;    // the screen it was drawn for
@@ -175,7 +175,7 @@ class SceneRenderer {
              float shadowTexels) const;
   };
   LitProgram plain_, textured_;  // untextured materials skip the texture fetch
-  unsigned shadowProgram_ = 0, billboardProgram_ = 0;
+  unsigned shadowProgram_ = 0, billboardProgram_ = 0, presentProgram_ = 0, presentVao_ = 0;
   int shadowViewProj_ = -1;
   unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
   // Two maps for the frames (one drawn while the other is read), then the settled one.
