@@ -248,10 +248,10 @@ struct Args {
   std::string assets = MAGPILE_ASSETS_DIR;
   std::vector<std::string> levels;
   int frames = 300;
-  std::string shot;   // writes the last measured frame of the first scene
-  std::string scene;  // one of the built-in scenes only
-  float settle = 3;   // seconds a level runs before it is measured (past the opening camera)
-  std::string phase;  // "menu" or "play" only; both when empty
+  std::string shot;      // writes the last measured frame of the first scene
+  std::string scene;     // one of the built-in scenes only
+  float settle = 3;      // seconds a level runs before it is measured (past the opening camera)
+  std::string phase;     // "menu" or "play" only; both when empty
   float fixedScale = 0;  // the 3D's resolution scale held there; 0: adaptive
 };
 

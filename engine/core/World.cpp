@@ -11,7 +11,9 @@ World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-World::World() { g_current = this; }
+World::World() {
+  g_current = this;
+}
 
 World::~World() {
   while (!roots_.empty()) DestroyNow(roots_.back()->gameObject());
@@ -22,8 +24,12 @@ World::~World() {
   if (g_current == this) g_current = nullptr;
 }
 
-World& World::Current() { return *g_current; }
-bool World::HasCurrent() { return g_current != nullptr; }
+World& World::Current() {
+  return *g_current;
+}
+bool World::HasCurrent() {
+  return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -263,8 +269,13 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (Transform* r : roots_) CollectTag(*r, tag, out);
+  FindAllWithTag(tag, out);
   return out;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
+  for (Transform* r : roots_) CollectTag(*r, tag, out);
 }
 
 // ---------------------------------------------------------------- scenes

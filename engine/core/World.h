@@ -27,13 +27,13 @@ class World;
 class System {
  public:
   virtual ~System() = default;
-  virtual void OnPhysicsStep(float /*dt*/) {}       // phase 3, after the behaviours' hooks
-  virtual void OnScheduledPhase() {}                // phase 5
-  virtual void OnTweenPhase(float /*dt*/) {}        // phase 6
-  virtual void OnEndOfFrame() {}                    // phase 8
-  virtual void OnComponentRemoved(Component&) {}    // a component is going away
+  virtual void OnPhysicsStep(float /*dt*/) {}     // phase 3, after the behaviours' hooks
+  virtual void OnScheduledPhase() {}              // phase 5
+  virtual void OnTweenPhase(float /*dt*/) {}      // phase 6
+  virtual void OnEndOfFrame() {}                  // phase 8
+  virtual void OnComponentRemoved(Component&) {}  // a component is going away
   virtual void OnActivityChanged(Component&, bool /*active*/) {}
-  virtual void OnSceneUnload() {}                   // before the old scene is destroyed
+  virtual void OnSceneUnload() {}  // before the old scene is destroyed
 };
 
 struct SceneInfo {
@@ -77,6 +77,8 @@ class World {
   GameObject* FindPath(std::string_view path) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  // The same into `out` (cleared first), for callers that keep its storage.
+  void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   template <class T>

@@ -12,9 +12,10 @@ class ResolutionScale {
  public:
   static constexpr float kMinScale = 0.5f;
   static constexpr float kStep = 1.0f / 16;  // scales are whole sixteenths
-  // Milliseconds a frame should take: under the 16.7 ms of a 60 Hz frame, with room for
-  // the frames that cost more (a shadow map redrawn, a burst of effects).
-  float budgetMs = 12.5f;
+  // Milliseconds a frame should take: half the 16.7 ms of a 60 Hz frame, so that the frames
+  // that cost more (a shadow map redrawn, a burst of effects, another program on the
+  // cores) still fit, and the renderer leaves the processor to the rest of the game.
+  float budgetMs = 7.5f;
   // Frames under `upBelow` x budget in a row before the scale goes up a step.
   int upAfterFrames = 45;
   float upBelow = 0.7f;

@@ -133,15 +133,14 @@ void main() {
 }
 )";
 
-// The picture scaled up onto the screen: one triangle over it, one bilinear fetch a pixel
-// (the driver's own scaled blit costs the software renderer several times that). `uMax`
-// keeps the fetches inside the part of the storage drawn this frame.
+// The picture scaled up onto the screen: one triangle over it, one plain fetch a pixel
+// (the driver's own scaled blit costs the software renderer more than this; a shader this
+// simple also suits its fast path for copies).
 const char* kPresentVertex = R"(
-uniform vec2 uScale;
 out vec2 vUv;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vUv = (p * 0.5 + 0.5) * uScale;
+  vUv = p * 0.5 + 0.5;
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
@@ -150,9 +149,8 @@ const char* kPresentFragment = R"(
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uPicture;
-uniform vec2 uMax;
 out vec4 outColor;
-void main() { outColor = textureLod(uPicture, min(vUv, uMax), 0.0); }
+void main() { outColor = texture(uPicture, vUv); }
 )";
 
 struct Plane {
@@ -258,6 +256,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &m.texture);
   }
   glDeleteProgram(presentProgram_);
+  glDeleteSamplers(1, &groundSampler_);
   glDeleteVertexArrays(1, &presentVao_);
   glDeleteFramebuffers(1, &picture_.fbo);
   glDeleteTextures(1, &picture_.color);
@@ -306,6 +305,11 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
   if (!presentProgram_) return false;
   shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uLightViewProj");
   glGenVertexArrays(1, &presentVao_);
+  glGenSamplers(1, &groundSampler_);
+  glSamplerParameteri(groundSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(groundSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(groundSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(groundSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
   glGenBuffers(1, &instanceBuffer_);
   for (int d = 0; d < kMeshDetailCount; ++d)
@@ -405,7 +409,12 @@ void SceneRenderer::BuildBatches(const SceneFrame& frame, const std::vector<int>
 bool SceneRenderer::SizePicture(int width, int height) {
   Picture& p = picture_;
   if (p.failed) return false;
-  if (p.storageW != width || p.storageH != height) {
+  // Storage of the scaled size itself (made again when the scale changes, which is seldom),
+  // so that the whole texture is the picture and its clamped edges need no care.
+  const float scale = std::clamp(resolutionScale, 0.25f, 1.0f);
+  const int w = std::clamp(int(std::lround(width * scale)), 1, width);
+  const int h = std::clamp(int(std::lround(height * scale)), 1, height);
+  if (p.storageW != w || p.storageH != h) {
     if (!p.fbo) {
       glGenFramebuffers(1, &p.fbo);
       glGenTextures(1, &p.color);
@@ -413,23 +422,22 @@ bool SceneRenderer::SizePicture(int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
     glBindTexture(GL_TEXTURE_2D, p.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.color, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
     p.failed = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
-    p.storageW = width;
-    p.storageH = height;
+    p.storageW = w;
+    p.storageH = h;
+    p.valid = false;
     if (p.failed) return false;
   }
-  const float scale = std::clamp(resolutionScale, 0.25f, 1.0f);
-  p.w = std::clamp(int(std::lround(width * scale)), 1, width);
-  p.h = std::clamp(int(std::lround(height * scale)), 1, height);
+  p.w = w;
+  p.h = h;
   p.screenW = width;
   p.screenH = height;
   return true;
@@ -461,10 +469,6 @@ void SceneRenderer::Present(int width, int height) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(presentProgram_);
-  glUniform2f(glGetUniformLocation(presentProgram_, "uScale"), float(p.w) / float(p.storageW),
-              float(p.h) / float(p.storageH));
-  glUniform2f(glGetUniformLocation(presentProgram_, "uMax"),
-              (float(p.w) - 0.5f) / float(p.storageW), (float(p.h) - 0.5f) / float(p.storageH));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, p.color);
   // Texel for pixel at full resolution; bilinear when scaled up.
@@ -587,6 +591,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  glBindSampler(0, 0);
   glBindVertexArray(0);
   DrawBillboards(frame);
   glDisable(GL_CULL_FACE);
@@ -623,6 +628,8 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool lit) {
       glBindTexture(GL_TEXTURE_2D, b.texture);
       boundTexture = b.texture;
     }
+    // The ground is drawn magnified: plain bilinear, no mip level worked out per pixel.
+    if (lit && b.texture) glBindSampler(0, b.shape == MeshShape::Plane ? groundSampler_ : 0);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
     ++stats_.drawCalls;
   }

@@ -148,18 +148,17 @@ class SceneRenderer {
   void Upload();
 
   void UploadMesh(const MeshData& data, GpuMesh& out);
-  // Sizes the picture for this screen and scale (storage for the whole screen, so that a
-  // new scale needs none); false when it cannot be made (then Draw draws straight to the
-  // screen).
+  // Sizes the picture for this screen and scale; false when it cannot be made (then Draw
+  // draws straight to the screen).
   bool SizePicture(int width, int height);
 
   struct Picture {
     unsigned fbo = 0, color = 0, depth = 0;  // colour: a texture; depth: a renderbuffer
-    int storageW = 0, storageH = 0;  // allocated
-    int w = 0, h = 0;                // drawn this frame (the scaled size)
-    int screenW = 0, screenH = 0;    // the screen it was drawn for
-    bool valid = false;              // holds a drawn frame
-    bool failed = false;             // the framebuffer was refused: draw straight through
+    int storageW = 0, storageH = 0;          // allocated: the scaled size
+    int w = 0, h = 0;                        // drawn this frame
+    int screenW = 0, screenH = 0;            // the screen it was drawn for
+    bool valid = false;                      // holds a drawn frame
+    bool failed = false;                     // the framebuffer was refused: draw straight through
   };
   Picture picture_;
   int screenTarget_ = 0;  // the framebuffer bound when Draw was called
@@ -176,6 +175,7 @@ class SceneRenderer {
   };
   LitProgram plain_, textured_;  // untextured materials skip the texture fetch
   unsigned shadowProgram_ = 0, billboardProgram_ = 0, presentProgram_ = 0, presentVao_ = 0;
+  unsigned groundSampler_ = 0;  // planes: bilinear without mip levels
   int shadowViewProj_ = -1;
   unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
   // Two maps for the frames (one drawn while the other is read), then the settled one.

@@ -30,9 +30,10 @@ unsigned Upload(int w, int h, const unsigned char* topFirst) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  // Bilinear, no mip levels: world textures are small and drawn magnified (the ground) or
-  // near their size, and the software renderer pays for the level choice on every pixel.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  // Bilinear within the nearest mip level: the software renderer pays for every texel
+  // fetched, and blending two levels doubles what the ground costs on a full screen.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Repeat, so texture offsets scroll (belts); sprites sample inside [0, 1] anyway.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -21,6 +21,7 @@ TEST(ResolutionScale, OverBudgetDropsToWhatFitsInSixteenths) {
   const Case cases[] = {{12.0f, 1.0f}, {14.0f, 0.875f}, {25.0f, 0.625f}, {200.0f, 0.5f}};
   for (const Case& c : cases) {
     ResolutionScale s;
+    s.budgetMs = 12.5f;
     s.Report(c.ms);
     EXPECT_FLOAT_EQ(s.scale(), c.want) << c.ms << " ms";
   }
@@ -28,6 +29,7 @@ TEST(ResolutionScale, OverBudgetDropsToWhatFitsInSixteenths) {
 
 TEST(ResolutionScale, ClimbsBackAStepAfterARunOfQuickFramesAndHoldsOtherwise) {
   ResolutionScale s;
+  s.budgetMs = 12.5f;
   s.Report(25);
   ASSERT_FLOAT_EQ(s.scale(), 0.625f);
   Report(s, 11, 200);  // under budget but not well under: held
