@@ -291,7 +291,7 @@ void InputPlayer::Apply(World& world, const InputEvent& e) {
 
 void InputPlayer::ApplyPointer(World& world, const InputEvent& e) {
   vec2 screen = hooks_.screenSize;
-  vec2 toScreen = screen / vec2(540, 960);
+  vec2 toScreen = screen / kReferenceScreen;
   vec2 pixel = e.axes * toScreen;
   if (!e.text.empty()) {
     GameObject* target = world.FindPath(e.text);
