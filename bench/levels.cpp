@@ -10,7 +10,7 @@
 // Heap allocations are counted in every measured frame (operator new, replaced below).
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
 // does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
-// are wall-clock time. Prints one `row|...` line per figure for scripts/bench.sh, and a
+// and parses likewise. Prints one `row|...` line per figure for scripts/bench.sh, and a
 // readable summary line per level.
 // Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
 #include <algorithm>
@@ -213,20 +213,21 @@ double ParseMs(const std::string& path, int reps) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<double> t;
   for (int i = 0; i < reps; ++i) {
-    auto t0 = Clock::now();
+    double t0 = CpuMs();
     auto doc = nlohmann::json::parse(text, nullptr, false);
-    t.push_back(Ms(Clock::now() - t0));
+    t.push_back(CpuMs() - t0);
     if (doc.is_discarded()) return 0;
   }
   return Percentile(t, 0.5);
 }
 
-// Wall ms of one load and its first frame; -1 when the scene is refused.
+// This thread's CPU ms of one load and its first frame (a core shared with other programs
+// does not count); -1 when the scene is refused.
 double TimedLoad(mp::World& world, int index) {
-  auto t0 = Clock::now();
+  double t0 = CpuMs();
   bool ok = world.LoadSceneNow(index);
   if (ok) world.Frame(1.0f / 60);
-  return ok ? Ms(Clock::now() - t0) : -1;
+  return ok ? CpuMs() - t0 : -1;
 }
 
 // Cold: a fresh engine and asset library each time (the first level after start-up). Warm:
