@@ -14,7 +14,11 @@
 // autoplay bot working the machine, so junk moves and is shredded with its effects), the
 // world stepping between frames; repeatable. `--phase menu|play` measures one of the two;
 // `--fixed-scale` keeps the 3D at full resolution (for instruction counts under callgrind),
-// `--scale S` at S.
+// `--scale S` at S. With --effects each level is measured twice more: "NAME+effects"
+// with the game's feedback in play at its busiest (a load of three items shredded every
+// second: bursts, rising earnings, the money label's pulse; a wrecking-ball knock and a
+// vibration glow every second), and "NAME+win" with the win panel shown and its confetti
+// falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only).
 // Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
 // MAGPILE_BENCH_CORES says another count or "all".
 #include <sched.h>
@@ -37,6 +41,7 @@
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
+#include "engine/fx/Device.h"
 #include "engine/fx/fx.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlWindow.h"
@@ -46,6 +51,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ui.h"
 #include "game/Register.h"
+#include "game/flow/scrGameManager.h"
+#include "game/ui/scrCanvasManager.h"
+#include "game/ui/scrFeedback.h"
 
 // Under `valgrind --tool=callgrind --instr-atstart=no` only the measured scene frames are
 // instrumented: their instruction count is a cost figure that a busy machine does not blur.
@@ -245,6 +253,28 @@ void PrintLine(const std::string& name, const Timing& t, const Timing& empty,
   std::fflush(stdout);
 }
 
+// The feedback at its busiest, on frame `frame` of a measurement (see --effects): in play,
+// or (`win`) over the win panel with its confetti.
+void PlayEffects(mp::World& world, int frame, bool win) {
+  mp::scrGameManager* gm = mp::scrGameManager::manager.get();
+  mp::scrCanvasManager* hud = mp::scrCanvasManager::manager.get();
+  mp::scrFeedback& feedback = mp::scrFeedback::Get(world);
+  if (win) {
+    if (frame == 0 && hud && hud->winPanel) {
+      hud->winPanel->gameObject().SetActive(true);
+      if (!std::getenv("MAGPILE_BENCH_NO_CONFETTI")) feedback.Celebrate();
+    }
+    return;
+  }
+  mp::vec3 at = gm && gm->endPoint ? gm->endPoint->position() : mp::vec3(0);
+  if (frame % 60 == 0)
+    for (int i = 0; i < 3; ++i) feedback.ItemShredded(at, 120);
+  if (frame % 60 == 30) {
+    feedback.Knock(8);
+    mp::Vibrate();
+  }
+}
+
 struct Args {
   std::string assets = MAGPILE_ASSETS_DIR;
   std::vector<std::string> levels;
@@ -254,6 +284,7 @@ struct Args {
   float settle = 3;      // seconds a level runs before it is measured (past the opening camera)
   std::string phase;     // "menu" or "play" only; both when empty
   float fixedScale = 0;  // the 3D's resolution scale held there; 0: adaptive
+  bool effects = false;  // also measure each level with the feedback running
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -280,11 +311,14 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.fixedScale = 1;
     else if (arg == "--scale" && hasValue)
       a.fixedScale = std::clamp(float(std::atof(argv[++i])), 0.25f, 1.0f);
+    else if (arg == "--effects")
+      a.effects = true;
     else {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
                    "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
-                   "[--phase menu|play] [--warmup N] [--fixed-scale] [--scale S]\n");
+                   "[--phase menu|play] [--warmup N] [--fixed-scale] [--scale S] "
+                   "[--effects]\n");
       return false;
     }
   }
@@ -429,6 +463,18 @@ int main(int argc, char** argv) {
     Timing t = Time(*window, args.frames, draw, step, true, report);
     PrintLine(name + " play", t, empty, renderer->stats());
     shoot();
+    if (!args.effects) continue;
+    for (bool win : {false, true}) {
+      int frame = 0;
+      Timing busy = Time(
+          *window, args.frames, draw,
+          [&] {
+            PlayEffects(world, frame++, win);
+            world.Frame(1.0f / 60);
+          },
+          true, report);
+      PrintLine(name + (win ? "+win" : "+effects"), busy, empty, renderer->stats());
+    }
   }
   return code;
 }
