@@ -57,6 +57,11 @@ class World {
   Log log;
   Random random;
 
+  // Physics steps run in one frame at most: a third of a second of frame time at the shortest
+  // step a scene may set (0.001 s). The time past that is dropped, so a step far too small
+  // for the frame time slows the simulation down instead of never ending the frame.
+  static constexpr int kMaxFixedStepsPerFrame = 400;
+
   // --- objects
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
   // Destroys the object and its children at the end of the frame.
@@ -179,6 +184,7 @@ class World {
   std::vector<GameObject*> pendingCreation_;
   int building_ = 0;
   double fixedAccumulator_ = 0;
+  bool fixedStepsDropped_ = false;  // logged once a scene
 
   struct Call {
     Handle target;
