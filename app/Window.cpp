@@ -104,6 +104,9 @@ class Host {
     last_ = start;
     loadSeconds_ = 0;
     if (!driver_.Step(dt_)) return false;
+    // The frame's own work, the wait for the next one left out: it sets the 3D's resolution.
+    renderer_.ReportFrameTime(
+        std::chrono::duration<float, std::milli>(Clock::now() - start).count());
     if (pace && running_) Cap(start);
     return running_;
   }
@@ -144,7 +147,8 @@ class Host {
     };
     steps.render = [this] {
       renderer_.Render(world_, int(screen_.x), int(screen_.y), dt_);
-      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt_);
+      if (overlay_ && overlay_->visible())
+        overlay_->Draw(world_, dt_, renderer_.stats().resolutionScale);
     };
     steps.endFrame = [this](int frame) {
       bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||

@@ -43,7 +43,9 @@ Ray Camera::ScreenPointToRay(vec2 pixel, vec2 size) const {
 }
 
 Camera* Camera::Main(const World& world) {
-  for (GameObject* o : world.FindAllWithTag("MainCamera"))
+  thread_local std::vector<GameObject*> tagged;  // kept: asked several times a frame
+  world.FindAllWithTag("MainCamera", tagged);
+  for (GameObject* o : tagged)
     if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
   return nullptr;
 }
