@@ -55,9 +55,13 @@ void scrForklift::Drop() {
     item.SetParent(nullptr, true);
     Transform* point = RandomMainPoint();
     vec3 above = (point ? point->position() : item.position()) + vec3(0, 1, 0);
-    Tweens().Move(item, above, 0.3f).SetEase(EaseType::Linear).OnComplete([this, ref] {
-      ShredItem(ref);
-    });
+    // The forklift may be gone when the item arrives: the callback holds a handle.
+    Tweens()
+        .Move(item, above, 0.3f)
+        .SetEase(EaseType::Linear)
+        .OnComplete([self = Ref<scrForklift>(this), ref] {
+          if (self) self->ShredItem(ref);
+        });
   }
   currentJunk.clear();
   isDropping = false;
