@@ -32,6 +32,7 @@ struct InputEvent {
   Phase phase = Phase::Down;  // Pointer
   std::string text;           // Click, Pointer "on": the object's path; Call: "Type.Operation";
                               // Screenshot: the PNG file
+  bool scripted = false;      // read from a script (not queued by the autoplay bot)
 };
 
 // The events of a script, or nothing with `error` naming the event ("event 3: ...").
@@ -61,7 +62,8 @@ class InputPlayer {
 
   // Call at the start of each frame, after Input::BeginFrame and before World::Frame:
   // releases what the last frame pressed, then applies every event that is due. Targets
-  // that are missing are logged ("input: ...") and skipped.
+  // that are missing are logged ("input: ...") and skipped; a script's are counted in
+  // failedCount().
   void BeginFrame(World& world, int frame);
   // Adds an event after the script's own (the autoplay bot feeds its input this way).
   void Queue(InputEvent e) {
@@ -74,11 +76,14 @@ class InputPlayer {
     done_.push_back(false);
   }
   bool finished() const { return applied_ == events_.size(); }
+  // Script events that could not be carried out (a missing object, operation or joystick).
+  int failedCount() const { return failed_; }
   size_t pending() const { return events_.size() - applied_; }
 
  private:
   void Apply(World& world, const InputEvent& e);
   void ApplyPointer(World& world, const InputEvent& e);
+  void Fail(World& world, const InputEvent& e, const std::string& why);
 
   std::vector<InputEvent> events_;
   std::vector<bool> done_ = std::vector<bool>(events_.size(), false);
@@ -87,6 +92,7 @@ class InputPlayer {
   std::vector<int> heldButtons_;
   InputHooks hooks_;
   std::vector<std::string> screenshots_;
+  int failed_ = 0;
 };
 
 }  // namespace mp::app

@@ -22,8 +22,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> createComponent;  // set for components
   std::function<std::unique_ptr<Asset>()> createAsset;          // set for data assets
   std::map<std::string, std::function<void(Object&)>, std::less<>> operations;
+  std::type_index base = typeid(void);  // the registered base type whose operations it has
 
-  // Runs operation `name` on `target`; false when this type has no such operation.
+  // Runs operation `name` on `target`, its own or its base types'; false when none has it.
   bool Call(std::string_view name, Object& target) const;
 };
 
@@ -37,6 +38,13 @@ class TypeBuilder {
   }
   TypeBuilder& Operation(std::string name, std::function<void(T&)> fn) {
     info_.operations[std::move(name)] = [fn](Object& o) { fn(static_cast<T&>(o)); };
+    return *this;
+  }
+  // Names the registered base type: its operations are this type's too.
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+    info_.base = typeid(B);
     return *this;
   }
   TypeInfo& info() { return info_; }
