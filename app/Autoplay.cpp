@@ -11,6 +11,7 @@
 
 #include "app/HeadlessRun.h"
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/data/data.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
@@ -959,12 +960,15 @@ void AutoplayCampaign::LeaveLevel(int level) {
 std::optional<AttemptRecord> AutoplayCampaign::NextAttempt(long maxFrames) {
   World& w = world();
   float dt = float(options_.dt);
-  for (long n = 0; n < maxFrames; ++n, ++frame_) {
-    w.input.BeginFrame();
+  FrameSteps steps;
+  steps.input = [&](int) {
     session_->BeforeFrame(w, *player_, int(frame_ % 1000000000));
     player_->BeginFrame(w, int(frame_ % 1000000000));
-    UiEvents(w).ProcessInput(w.input);
-    w.Frame(dt);
+    return true;
+  };
+  FrameDriver driver(w, std::move(steps));
+  for (long n = 0; n < maxFrames; ++n, ++frame_) {
+    driver.Step(dt);
     std::optional<AttemptRecord> r = session_->AfterFrame(w);
     if (!r) continue;
     if (r->won) {

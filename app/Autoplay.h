@@ -84,9 +84,8 @@ struct AttemptRecord {
 };
 
 // Runs one bot on a world frame by frame and notes each attempt as the next level load ends
-// it. Drive it around World::Frame as the headless run does:
-//   input.BeginFrame(); session.BeforeFrame(world, player, frame); player.BeginFrame(...);
-//   UiEvents(world).ProcessInput(...); world.Frame(dt); session.AfterFrame(world);
+// it. Drive it from a FrameDriver as the headless run does: BeforeFrame(world, player, frame)
+// and then player.BeginFrame(...) in the input step, AfterFrame(world) once the frame is done.
 class AutoplaySession {
  public:
   explicit AutoplaySession(BotOptions options = {}) : bot_(options) {}

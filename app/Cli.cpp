@@ -35,23 +35,6 @@ std::string CheckSize(const std::string& text) {
   return "";
 }
 
-int Play(const RunOptions& options, const std::string& size) {
-  WindowOptions window;
-  window.level = options.level;
-  window.storePath = options.storePath;
-  window.assetsDir = options.assetsDir;
-  window.seed = options.seed;
-  window.frames = options.frames;
-  window.seconds = options.seconds;
-  window.inputScript = options.inputScript;
-  window.screenshot = options.screenshot;
-  window.probes = options.probes;
-  size_t x = size.find('x');
-  window.width = std::stoi(size.substr(0, x));
-  window.height = std::stoi(size.substr(x + 1));
-  return RunWindow(window);
-}
-
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -62,8 +45,8 @@ int Main(int argc, char** argv) {
   CLI::App app{"magpile: a junkyard crane game. With no command, plays."};
   app.require_subcommand(0, 1);
 
-  RunOptions play;
-  std::string size = "540x960";
+  HostOptions play;
+  std::string size = fmt::format("{}x{}", kReferenceWidth, kReferenceHeight);
   CLI::App* playCmd = app.add_subcommand("play", "play from the stored progress, in a window");
   playCmd->add_option("--level", play.level, "build index to open (the game resumes from 0)")
       ->check(CLI::NonNegativeNumber);
@@ -77,7 +60,7 @@ int Main(int argc, char** argv) {
   playCmd->add_option("--screenshot", play.screenshot, "save the last frame as PNG");
   playCmd->add_option("--dump", play.probes, "print PROBE = VALUE after quitting (Type.field)");
 
-  RunOptions run;
+  HostOptions run;
   bool autoplay = false;
   std::string screenshot;
   CLI::App* runCmd = app.add_subcommand("run", "run headless at a fixed frame time");
@@ -177,7 +160,10 @@ int Main(int argc, char** argv) {
                                       : "reset";
     return RunStoreTool(store);
   }
-  return Play(play, size);
+  size_t x = size.find('x');
+  play.width = std::stoi(size.substr(0, x));
+  play.height = std::stoi(size.substr(x + 1));
+  return RunWindow(play);
 }
 
 }  // namespace mp::app

@@ -13,10 +13,10 @@
 #include "app/InputScript.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/data/data.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/Store.h"
-#include "engine/ui/EventSystem.h"
 
 namespace mp::app {
 
@@ -54,7 +54,7 @@ void LogStoreWrites(Store& store) {
   store.SetWriteObserver(line("write"));
 }
 
-int FrameCount(const RunOptions& o) {
+int FrameCount(const HostOptions& o) {
   if (o.frames >= 0) return o.frames;
   double seconds = o.seconds >= 0 ? o.seconds : kDefaultRunSeconds;
   return int(std::lround(seconds / o.dt));
@@ -71,7 +71,7 @@ std::string DefaultAssetsDir() {
 #endif
 }
 
-int RunHeadless(const RunOptions& options) {
+int RunHeadless(const HostOptions& options) {
   if (!(options.dt > 0) || options.dt > 1) {
     fmt::print(stderr, "run: --dt must be seconds per frame in (0, 1], got {}\n", options.dt);
     return 2;
@@ -120,22 +120,26 @@ int RunHeadless(const RunOptions& options) {
   player.SetHooks(std::move(hooks));
   std::optional<AutoplaySession> bot;
   if (options.autoplay) bot.emplace(BotOptions{options.autoplayMaxSeconds});
-  int frames = FrameCount(options);
-  for (int frame = 0; frame < frames; ++frame) {
-    world.input.BeginFrame();
+  FrameSteps steps;
+  steps.input = [&](int frame) {
     if (bot) bot->BeforeFrame(world, player, frame);
     player.BeginFrame(world, frame);
-    UiEvents(world).ProcessInput(world.input);
-    world.Frame(float(options.dt));
+    return true;
+  };
+  steps.render = [&] {
     for (const std::string& png : player.TakeScreenshots())
-      RenderScreenshot(world, 540, 960, png, assetsDir);
+      RenderScreenshot(world, kReferenceWidth, kReferenceHeight, png, assetsDir);
+  };
+  steps.endFrame = [&](int) {
     if (bot)
       if (auto attempt = bot->AfterFrame(world))
         world.log.Write("autoplay: " + DescribeAttempt(*attempt));
-  }
+  };
+  FrameDriver driver(world, std::move(steps));
+  for (int frames = FrameCount(options); driver.frame() < frames;) driver.Step(float(options.dt));
   int code = 0;
   if (!options.screenshot.empty() &&
-      !RenderScreenshot(world, 540, 960, options.screenshot, assetsDir)) {
+      !RenderScreenshot(world, kReferenceWidth, kReferenceHeight, options.screenshot, assetsDir)) {
     fmt::print(stderr, "run: could not write the screenshot {}\n", options.screenshot);
     code = 1;
   }

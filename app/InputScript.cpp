@@ -295,7 +295,7 @@ void InputPlayer::Fail(World& world, const InputEvent& e, const std::string& why
 
 void InputPlayer::ApplyPointer(World& world, const InputEvent& e) {
   vec2 screen = hooks_.screenSize;
-  vec2 toScreen = screen / vec2(540, 960);
+  vec2 toScreen = screen / kReferenceScreen;
   vec2 pixel = e.axes * toScreen;
   if (!e.text.empty()) {
     GameObject* target = world.FindPath(e.text);

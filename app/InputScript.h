@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 
 namespace mp::app {
@@ -46,7 +47,7 @@ int KeyCodeFromName(std::string_view name);
 // own events so they take the player's path; without hooks the pointer goes straight to the
 // World's input (mouse button 0) and screenshots are refused with a log line.
 struct InputHooks {
-  vec2 screenSize{540, 960};                             // pixels of the drawn frame
+  vec2 screenSize = kReferenceScreen;                    // pixels of the drawn frame
   std::function<void(InputEvent::Phase, vec2)> pointer;  // a pixel of the drawn frame
   std::function<void(const std::string&)> screenshot;    // after this frame is drawn
 };

@@ -17,6 +17,7 @@
 #include "app/Overlay.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
@@ -80,49 +81,32 @@ std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
 
 class Host {
  public:
-  Host(const WindowOptions& o, Engine& engine, render::GlWindow& window, render::Renderer& renderer,
+  Host(const HostOptions& o, Engine& engine, render::GlWindow& window, render::Renderer& renderer,
        InputPlayer& player)
       : o_(o),
         world_(engine.world()),
         window_(window),
         renderer_(renderer),
         player_(player),
-        input_(world_) {}
-
-  int Run() {
+        input_(world_),
+        driver_(world_, Steps()) {
     overlay_ = Overlay::Create(window_.sdl(), window_.glContext());
     if (overlay_ && o_.overlay) overlay_->Toggle();
     last_ = Clock::now();
-    for (int frame = 0; running_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
-      Clock::time_point start = Clock::now();
-      float dt = std::chrono::duration<float>(start - last_).count() - float(loadSeconds_);
-      dt = std::clamp(dt, 0.0f, 1.0f);
-      last_ = start;
-      loadSeconds_ = 0;
+  }
 
-      vec2 screen(window_.drawableWidth(), window_.drawableHeight());
-      input_.BeginFrame();
-      SetPlayerHooks(screen);
-      player_.BeginFrame(world_, frame);  // its pointer events join the platform's queue
-      PumpEvents();
-      if (!running_) break;
-      input_.EndFrame(screen);
-      world_.Frame(frame == 0 ? 1.0f / 60 : dt);
-
-      renderer_.Render(world_, int(screen.x), int(screen.y), dt);
-      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt);
-      bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||
-                  (o_.seconds >= 0 && world_.time.time >= o_.seconds);
-      if (last) running_ = false;
-      if (last && !o_.screenshot.empty())
-        SaveScreenshot(int(screen.x), int(screen.y), o_.screenshot);
-      for (const std::string& png : player_.TakeScreenshots())
-        SaveScreenshot(int(screen.x), int(screen.y), png);
-      window_.Swap();
-      Cap(start);
-    }
-    world_.Quit();
-    return 0;
+  // One frame on the real frame time; false once the window closed or the run's limit is
+  // reached. With `pace` it sleeps out the rest of the frame (a browser paces by itself).
+  bool Tick(bool pace) {
+    if (!running_ || (o_.frames >= 0 && driver_.frame() >= o_.frames)) return false;
+    Clock::time_point start = Clock::now();
+    float dt = std::chrono::duration<float>(start - last_).count() - float(loadSeconds_);
+    dt_ = driver_.frame() == 0 ? 1.0f / 60 : std::clamp(dt, 0.0f, 1.0f);
+    last_ = start;
+    loadSeconds_ = 0;
+    if (!driver_.Step(dt_)) return false;
+    if (pace && running_) Cap(start);
+    return running_;
   }
 
   // Called by the scene builder: keeps the window answering while a level loads.
@@ -132,6 +116,37 @@ class Host {
     ok = build();
     SDL_PumpEvents();
     loadSeconds_ += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+
+ private:
+  FrameSteps Steps() {
+    FrameSteps steps;
+    steps.pointerToUi = false;  // HostInput::EndFrame hands the pointer over
+    steps.input = [this](int frame) {
+      screen_ = vec2(window_.drawableWidth(), window_.drawableHeight());
+      input_.BeginFrame();
+      SetPlayerHooks(screen_);
+      player_.BeginFrame(world_, frame);  // its pointer events join the platform's queue
+      PumpEvents();
+      if (!running_) return false;
+      input_.EndFrame(screen_);
+      return true;
+    };
+    steps.render = [this] {
+      renderer_.Render(world_, int(screen_.x), int(screen_.y), dt_);
+      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt_);
+    };
+    steps.endFrame = [this](int frame) {
+      bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||
+                  (o_.seconds >= 0 && world_.time.time >= o_.seconds);
+      if (last) running_ = false;
+      if (last && !o_.screenshot.empty())
+        SaveScreenshot(int(screen_.x), int(screen_.y), o_.screenshot);
+      for (const std::string& png : player_.TakeScreenshots())
+        SaveScreenshot(int(screen_.x), int(screen_.y), png);
+      window_.Swap();
+    };
+    return steps;
   }
 
  private:
@@ -248,14 +263,17 @@ class Host {
     SDL_PushEvent(&e);
   }
 
-  const WindowOptions& o_;
+  const HostOptions& o_;
   World& world_;
   render::GlWindow& window_;
   render::Renderer& renderer_;
   InputPlayer& player_;
   HostInput input_;
+  FrameDriver driver_;
   std::unique_ptr<Overlay> overlay_;
   Clock::time_point last_;
+  vec2 screen_{0};  // this frame's drawn size in pixels
+  float dt_ = 0;    // this frame's time in seconds
   double loadSeconds_ = 0;
   bool running_ = true;
   bool pointerDown_ = false;  // a script's pointer is pressed
@@ -264,7 +282,7 @@ class Host {
 
 }  // namespace
 
-int RunWindow(const WindowOptions& o) {
+int RunWindow(const HostOptions& o) {
   if (o.width <= 0 || o.height <= 0 || o.width > 8192 || o.height > 8192) {
     fmt::print(stderr, "play: window size {}x{} is out of range\n", o.width, o.height);
     return 2;
@@ -328,7 +346,10 @@ int RunWindow(const WindowOptions& o) {
     return ok;
   };
   world.LoadSceneNow(o.level);  // refused: the faults are on screen and in the log
-  int code = host.Run();
+  while (host.Tick(true)) {
+  }
+  world.Quit();
+  int code = 0;
   world.sceneBuilder = build;
   for (const std::string& probe : o.probes) {
     if (auto value = ReadProbe(world, probe, error)) {

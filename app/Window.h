@@ -4,9 +4,7 @@
 // World's input. F1 shows the developer overlay. Closing the window runs the quit step.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "app/HostOptions.h"
 
 namespace mp {
 class World;
@@ -14,25 +12,8 @@ class World;
 
 namespace mp::app {
 
-struct WindowOptions {
-  int level = 0;          // build index to open first
-  std::string storePath;  // empty: the user's settings store; ":memory:" keeps nothing
-  std::string assetsDir;  // empty: DefaultAssetsDir()
-  int width = 540;        // window size in pixels
-  int height = 960;
-  uint32_t seed = 12345;  // the random generator's seed
-  // For scripted and unattended runs:
-  std::string inputScript;          // events applied as in `run`, frames counted from the first
-  int frames = -1;                  // quit after this many frames; -1 runs until the window closes
-  double seconds = -1;              // quit once this much game time has passed; -1: no limit
-  std::string screenshot;           // PNG of the last frame drawn, written on the way out
-  bool headless = false;            // SDL's offscreen driver: no display needed, nothing shown
-  bool overlay = false;             // start with the developer overlay shown
-  std::vector<std::string> probes;  // "Type.field" values printed after the quit step
-};
-
 // Exit codes: 0 closed; 1 the window, the build list or the first scene failed, or a probe
 // was not found; 2 bad options.
-int RunWindow(const WindowOptions& options);
+int RunWindow(const HostOptions& options);
 
 }  // namespace mp::app

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "game/Register.h"
@@ -93,9 +94,10 @@ int main() {
     Scene s(300);
     mp::PhysicsWorld& physics = mp::Physics();
     float step = s.engine.world().time.fixedDeltaTime;
+    mp::FrameDriver driver(s.engine.world(), {});
     TurnAbout(
         "whole frame, crane scene, 300 junk", "bare physics step", 500,
-        [&] { s.engine.world().Frame(1.0f / 60); }, [&] { physics.OnPhysicsStep(step); });
+        [&] { driver.Step(1.0f / 60); }, [&] { physics.OnPhysicsStep(step); });
     std::printf("listed by the magnet at the end: %zu\n", s.magnet->junks.size());
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/core/core.h"
 
 namespace {
@@ -28,10 +29,11 @@ int main() {
   mp::Engine engine(mp::EngineOptions{"", ":memory:", 1});
   mp::World& world = engine.world();
   for (int i = 0; i < kObjects; ++i) world.CreateObject(std::to_string(i)).AddComponent<Idle>();
-  world.Frame(1.0f / 60);
+  mp::FrameDriver driver(world, {});  // the hosts' frame: input, World::Frame, end of frame
+  driver.Step(1.0f / 60);
 
   auto t0 = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) world.Frame(1.0f / 60);
+  for (int f = 0; f < kFrames; ++f) driver.Step(1.0f / 60);
   double engineCost = Seconds(std::chrono::steady_clock::now() - t0) / kFrames;
 
   std::vector<std::unique_ptr<mp::Behaviour>> bare;

@@ -33,6 +33,7 @@
 #include "app/HeadlessRun.h"
 #include "app/InputScript.h"
 #include "engine/Engine.h"
+#include "engine/FrameDriver.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
 #include "engine/ui/EventSystem.h"
@@ -249,20 +250,25 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
   // Warm up until play is pressed (at most 10 s of game time), then measure until the time is
   // up or the level ends in a scene load (a win or a retry).
   const int maxFrames = int((10 + o.seconds) / dt) + 1;
-  for (int frame = 0; frame < maxFrames && (measuredUntil < 0 || world.time.time < measuredUntil);
-       ++frame) {
-    keepStart();
-    clock.steps.clear();
-    world.input.BeginFrame();
+  double c0 = 0;
+  Clock::time_point t0;
+  mp::FrameSteps steps;
+  steps.input = [&](int frame) {
     if (bot)
       bot->BeforeFrame(world, player, frame);
     else
       pattern.BeginFrame(world);
     player.BeginFrame(world, frame);
-    double c0 = CpuMs();
-    auto t0 = Clock::now();
-    mp::UiEvents(world).ProcessInput(world.input);
-    world.Frame(dt);
+    c0 = CpuMs();  // the timed part: the pointer to the interface and World::Frame
+    t0 = Clock::now();
+    return true;
+  };
+  mp::FrameDriver driver(world, std::move(steps));
+  for (int frame = 0; frame < maxFrames && (measuredUntil < 0 || world.time.time < measuredUntil);
+       ++frame) {
+    keepStart();
+    clock.steps.clear();
+    driver.Step(dt);
     double ms = Ms(Clock::now() - t0);
     double cpu = CpuMs() - c0;
     if (echo && ms > 1)  // over the goal: say whether the frame worked or waited for the core

@@ -26,6 +26,7 @@
 
 #include "app/DemoComponents.h"
 #include "engine/Engine.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
 #include "engine/fx/fx.h"
@@ -56,7 +57,7 @@ using mp::vec2;
 using mp::vec3;
 using mp::vec4;
 
-constexpr int kW = 540, kH = 960;
+constexpr int kW = mp::kReferenceWidth, kH = mp::kReferenceHeight;
 
 mp::MeshRenderer& Mesh(mp::World& w, const char* name, mp::MeshKind kind, vec3 pos, vec3 scale,
                        vec4 color, vec3 euler = vec3(0)) {

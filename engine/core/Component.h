@@ -15,7 +15,7 @@
 //   4 OnUpdate of every enabled behaviour on an active object, in creation order
 //   5 calls scheduled by name that are due; timed sequences that are due resume
 //   6 tweens advance
-//   7 OnLateUpdate; the host renders
+//   7 OnLateUpdate; the host renders (World::renderStage)
 //   8 sequences waiting for the end of the frame resume
 //   9 destroyed objects are removed; a requested scene load happens
 // OnQuit runs on every behaviour when the application quits.

@@ -407,6 +407,7 @@ void World::Frame(float dt) {
   ForEachSystem([&](System& s) { s.OnScheduledPhase(); });
   ForEachSystem([&](System& s) { s.OnTweenPhase(time.deltaTime); });
   ForEachBehaviour([](Behaviour& b) { b.OnLateUpdate(); });
+  if (renderStage) renderStage();
   ForEachSystem([&](System& s) { s.OnEndOfFrame(); });
   FlushDestroyed();
   removedComponents_.clear();

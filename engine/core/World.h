@@ -108,6 +108,9 @@ class World {
   // --- frame
   // One frame of `dt` seconds through every phase.
   void Frame(float dt);
+  // The host's drawing, called by Frame at the render stage (after OnLateUpdate, before the
+  // end-of-frame sequences and destruction); empty draws nothing. Set by the FrameDriver.
+  std::function<void()> renderStage;
   // Runs OnQuit on every behaviour.
   void Quit();
 

@@ -3,13 +3,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/Types.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
 
 namespace mp {
 
-vec2 Camera::screenSize{540, 960};
+vec2 Camera::screenSize = kReferenceScreen;
 
 glm::mat4 Camera::ViewMatrix() const {
   const Transform& t = transform();

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ReferenceScreen.h"
+
 struct SDL_Window;
 
 namespace mp::render {
 
 struct WindowSettings {
   std::string title = "Magpile";
-  int width = 540;  // pixels
-  int height = 960;
+  int width = kReferenceWidth;  // pixels
+  int height = kReferenceHeight;
   bool resizable = true;
   bool headless = false;  // SDL's offscreen driver: nothing on screen, no display needed
   bool vsync = false;

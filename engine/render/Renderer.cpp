@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 #include "engine/fx/FxSystem.h"
 #include "engine/fx/MeshRenderer.h"
@@ -378,7 +379,7 @@ void Renderer::DrawInterface(World& world, vec2 screen, const SceneFrame& frame,
     lastVibrations_ = count;
     if (pulseLeft_ > 0) {
       vec4 glow(1, 0.45f, 0.2f, 0.7f * pulseLeft_ / 0.25f);
-      float w = 14 * screen.x / 540;
+      float w = 14 * screen.x / kReferenceScreen.x;
       unsigned white = textures_->white().id;
       quads_->Rect({0, 0}, {screen.x, w}, glow, white);
       quads_->Rect({0, screen.y - w}, screen, glow, white);

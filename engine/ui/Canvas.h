@@ -1,5 +1,5 @@
 // Canvas: the root of a tree of rect-laid-out interface objects. A screen-space canvas is
-// laid out in reference pixels (540 x 960 by default) and scaled to the screen; a
+// laid out in reference pixels (the reference screen by default) and scaled to the screen; a
 // world-space canvas (text over the shredder) keeps its reference units and takes no taps.
 //
 // Screen coordinates are pixels from the top left, y down, like pointer input; the layout
@@ -10,13 +10,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ReferenceScreen.h"
 
 namespace mp {
 
 class Canvas final : public Component {
  public:
-  float referenceWidth = 540;
-  float referenceHeight = 960;
+  float referenceWidth = kReferenceWidth;
+  float referenceHeight = kReferenceHeight;
   bool worldSpace = false;
   int sortOrder = 0;  // a higher order is drawn on top and takes taps first
 

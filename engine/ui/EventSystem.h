@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 
 namespace mp {
@@ -25,8 +26,8 @@ class EventSystem final : public System {
  public:
   explicit EventSystem(World& world) : world_(world) {}
 
-  // The screen in pixels; the host sets it from its window (540 x 960 headless).
-  vec2 screenSize{540, 960};
+  // The screen in pixels; the host sets it from its window (the reference screen headless).
+  vec2 screenSize = kReferenceScreen;
 
   GameObject* selected() const { return selected_.get(); }
   void SetSelected(GameObject* object) { selected_ = object; }

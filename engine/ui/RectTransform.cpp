@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/ui/Canvas.h"
 
 namespace mp {
@@ -25,7 +26,7 @@ struct Frame {
 
 float DefaultScale(vec2 screen) {
   if (screen.x <= 0 || screen.y <= 0) return 1;
-  return std::min(screen.x / 540.0f, screen.y / 960.0f);
+  return std::min(screen.x / kReferenceScreen.x, screen.y / kReferenceScreen.y);
 }
 
 Rect Normalised(vec2 a, vec2 b) {
