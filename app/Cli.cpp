@@ -16,6 +16,7 @@
 #include "app/Window.h"
 #include "engine/Engine.h"
 #include "game/Register.h"
+#include "game/ads/scrTestAdPanel.h"
 
 namespace mp::app {
 
@@ -33,6 +34,14 @@ std::string CheckSize(const std::string& text) {
       !number(std::string_view(text).substr(x + 1)))
     return "expected a window size WxH such as 540x960, got " + text;
   return "";
+}
+
+// `--ads`: "test" (the test advertisement panel) or "none" (no service, offers hidden); an
+// empty choice keeps the host's default.
+void ChooseAdService(const std::string& ads, AdServiceEnum fallback) {
+  scrTestAdPanel::service = ads == "test"   ? AdServiceEnum::Test
+                            : ads == "none" ? AdServiceEnum::None
+                                            : fallback;
 }
 
 }  // namespace
@@ -59,6 +68,9 @@ int Main(int argc, char** argv) {
   playCmd->add_option("--input", play.inputScript, "input script (JSON list of events)");
   playCmd->add_option("--screenshot", play.screenshot, "save the last frame as PNG");
   playCmd->add_option("--dump", play.probes, "print PROBE = VALUE after quitting (Type.field)");
+  std::string playAds;
+  playCmd->add_option("--ads", playAds, "advertisements: test (default, a test panel) or none")
+      ->check(CLI::IsMember({"test", "none"}));
 
   HostOptions run;
   bool autoplay = false;
@@ -81,6 +93,12 @@ int Main(int argc, char** argv) {
   runCmd->add_option("--dump", run.probes, "print PROBE = VALUE at the end (Type.field)");
   runCmd->add_option("--screenshot", screenshot, "save the last frame as PNG (rendered offscreen)");
   runCmd->add_option("--assets", run.assetsDir, "assets folder");
+  std::string runAds;
+  runCmd
+      ->add_option("--ads", runAds,
+                   "advertisements: test (a test panel on game time) or none (offers hidden); "
+                   "default: requests only logged")
+      ->check(CLI::IsMember({"test", "none"}));
   runCmd->add_flag("--log-store-writes", run.logStoreWrites,
                    "print each settings write to stdout once it is committed");
 
@@ -147,6 +165,7 @@ int Main(int argc, char** argv) {
   if (runCmd->parsed()) {
     run.autoplay = autoplay;
     run.screenshot = screenshot;
+    ChooseAdService(runAds, AdServiceEnum::Logged);
     return RunHeadless(run);
   }
   if (balanceCmd->parsed()) return RunBalance(balance);
@@ -160,6 +179,7 @@ int Main(int argc, char** argv) {
                                       : "reset";
     return RunStoreTool(store);
   }
+  ChooseAdService(playAds, AdServiceEnum::Test);
   size_t x = size.find('x');
   play.width = std::stoi(size.substr(0, x));
   play.height = std::stoi(size.substr(x + 1));

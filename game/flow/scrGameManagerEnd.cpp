@@ -15,6 +15,7 @@
 #include "game/flow/scrGameManager.h"
 #include "game/props/scrPlayer.h"
 #include "game/ui/scrCanvasManager.h"
+#include "game/ui/scrFeedback.h"
 
 namespace mp {
 
@@ -54,6 +55,7 @@ void scrGameManager::Win() {
 
   if (hud && hud->tapToNextLabel) hud->tapToNextLabel->SetActive(false);
   if (hud && hud->winPanel) hud->winPanel->interactable = true;
+  scrFeedback::Get(world()).Celebrate();
   ShowInterstitialAd();
 }
 

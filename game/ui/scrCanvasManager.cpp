@@ -5,10 +5,13 @@
 #include "engine/Engine.h"
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
+#include "game/ads/scrTestAdPanel.h"
 #include "game/crane/scrMagnetController.h"
 #include "game/economy/MoneyText.h"
 #include "game/flow/Numbers.h"
 #include "game/flow/scrGameManager.h"
+#include "game/flow/soCampaign.h"
+#include "game/ui/CampaignStrip.h"
 
 namespace mp {
 namespace {
@@ -98,6 +101,7 @@ void scrCanvasManager::OnStart() {
   int n = isGameLoopFinished == 0 ? world().activeSceneIndex() : complatedLevelCount;
   if (currentLevelDisplayer)
     currentLevelDisplayer->SetText("Level " + std::to_string(SaturatingAdd(n, 1)));
+  BuildCampaignStrip(*this, soCampaign::Load());
 }
 
 // ------------------------------------------------------------------ frame rate
@@ -233,8 +237,10 @@ void scrCanvasManager::CloseSettings() {
 // ------------------------------------------------------------------ offer button and relays
 
 namespace {
+// Names the offer; with no advertisement service at all (`--ads none`) the offer is hidden.
 void SetOfferLabel(const Ref<Button>& button, const char* label) {
   if (!button) return;
+  button->gameObject().SetActive(scrTestAdPanel::service != AdServiceEnum::None);
   if (Text* text = button->gameObject().GetComponentInChildren<Text>(true)) text->SetText(label);
 }
 }  // namespace

@@ -205,11 +205,14 @@ TEST_F(InterfaceRender, TheCursorImageFollowsThePointer) {
   EXPECT_TRUE(Near(img.At(200, 400), kBlue));
 }
 
-TEST_F(InterfaceRender, AVibrationFlashesTheScreenEdge) {
-  EXPECT_TRUE(Near(Render().At(3, 480), kBlue));
+TEST_F(InterfaceRender, AVibrationGlowsQuietlyAlongTheScreenEdge) {
+  EXPECT_TRUE(Near(Render().At(1, 480), kBlue));
   Vibrate();
   PixelImage img = Render();
-  EXPECT_GT(int(img.At(3, 480).r), 100) << "the edge glows";
+  EXPECT_GT(int(img.At(1, 480).r), 50) << "the edge glows";
+  EXPECT_GT(int(img.At(1, 480).b), 160) << "quietly: the scene still shows through";
+  EXPECT_GT(int(img.At(1, 480).r), int(img.At(6, 480).r)) << "fading inward";
+  EXPECT_TRUE(Near(img.At(14, 480), kBlue)) << "a thin edge, not a frame";
   EXPECT_TRUE(Near(img.At(270, 480), kBlue)) << "the middle is left alone";
 }
 

@@ -1,8 +1,9 @@
 // Timed work that outlives the moment it was started: a sequence that stops itself, hides its
 // object or destroys its behaviour ends at its next wait; one started on a hidden object does
 // not run; a zero wait from an update resumes on a later frame; the forklift's drop chain
-// holds a handle to the forklift, so destroying the forklift mid-flight ends the chain. Run
-// under the sanitizers, every row must also be free of use-after-free reports.
+// holds handles, not the forklift itself, so destroying the forklift while its load flies
+// leaves the items to be shredded and scored as usual. Run under the sanitizers, every row
+// must also be free of use-after-free reports.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -142,7 +143,7 @@ TEST(SequenceLifetime, WorkThatEndsItsOwnerEndsSafely) {
       {"zero wait started in an update",
        RunZeroWaitFromUpdate,
        {"started in frame 1", "resumed in frame 2"}},
-      {"forklift destroyed while its load flies", RunForkliftDestroyedMidDrop, {"points 0"}},
+      {"forklift destroyed while its load flies", RunForkliftDestroyedMidDrop, {"points 30"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.run(), c.expected) << c.name;
 }
