@@ -2,6 +2,7 @@
 
 #include "game/ui/scrCanvasManager.h"
 #include "game/ui/scrFeedback.h"
+#include "game/ui/scrStickHint.h"
 #include "game/ui/soPrefabDatabase.h"
 
 namespace mp {
@@ -32,6 +33,7 @@ void RegisterHudTypes() {
       .Operation("ToggleVibration", &C::ToggleVibration);
   Types().Add<soPrefabDatabase>("soPrefabDatabase");
   Types().Add<scrFeedback>("scrFeedback");
+  Types().Add<scrStickHint>("scrStickHint");
 }
 
 }  // namespace mp
