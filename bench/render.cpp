@@ -14,13 +14,13 @@
 // autoplay bot working the machine, so junk moves and is shredded with its effects), the
 // world stepping between frames; repeatable. `--phase menu|play` measures one of the two;
 // `--fixed-scale` keeps the 3D at full resolution (for instruction counts under callgrind),
-// `--scale S` at S. With --effects each level is measured twice more: "NAME+effects"
-// with the game's feedback in play at its busiest (a load of three items shredded every
-// second: bursts, rising earnings, the money label's pulse; a wrecking-ball knock and a
-// vibration glow every second), and "NAME+win" with the win panel shown and its confetti
-// falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only).
-// Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
-// MAGPILE_BENCH_CORES says another count or "all".
+// `--scale S` at S; `--samples N` draws the 3D with N samples a pixel (0: one). With --effects each
+// level is measured twice more: "NAME+effects" with the game's feedback in play at its busiest (a
+// load of three items shredded every second: bursts, rising earnings, the money label's pulse; a
+// wrecking-ball knock and a vibration glow every second), and "NAME+win" with the win panel shown
+// and its confetti falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only). Runs on 2 cores (the
+// target: Mesa's software renderer on 2 cores) unless MAGPILE_BENCH_CORES says another count or
+// "all".
 #include <sched.h>
 
 #include <algorithm>
@@ -284,6 +284,7 @@ struct Args {
   float settle = 3;      // seconds a level runs before it is measured (past the opening camera)
   std::string phase;     // "menu" or "play" only; both when empty
   float fixedScale = 0;  // the 3D's resolution scale held there; 0: adaptive
+  int samples = -1;      // per pixel of the 3D; -1: as the game draws
   bool effects = false;  // also measure each level with the feedback running
 };
 
@@ -307,6 +308,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.phase = argv[++i];
     else if (arg == "--warmup" && hasValue)
       warmupFrames = std::max(0, std::atoi(argv[++i]));
+    else if (arg == "--samples" && hasValue)
+      a.samples = std::atoi(argv[++i]);
     else if (arg == "--fixed-scale")
       a.fixedScale = 1;
     else if (arg == "--scale" && hasValue)
@@ -318,7 +321,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
                    "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
                    "[--phase menu|play] [--warmup N] [--fixed-scale] [--scale S] "
-                   "[--effects]\n");
+                   "[--samples N] [--effects]\n");
       return false;
     }
   }
@@ -380,6 +383,7 @@ int main(int argc, char** argv) {
   ro.assetsDir = args.assets;
   ro.log = [](const std::string& line) { std::printf("log: %s\n", line.c_str()); };
   ro.pipelinedShadows = true;  // as the window draws
+  if (args.samples >= 0) ro.samples = args.samples;
   auto renderer = mp::render::Renderer::Create(ro, error);
   if (!renderer) {
     std::printf("renderer: %s\n", error.c_str());

@@ -31,6 +31,7 @@ struct RendererOptions {
   std::string assetsDir;          // textures from <assets>/textures, the font from <assets>/fonts
   int shadowMapSize = 768;        // texels on a side
   bool pipelinedShadows = false;  // see SceneRenderer::pipelinedShadows (the window sets it)
+  int samples = 0;                // per pixel of the 3D, see SceneRenderer::samples
   float fontBakeSize = 36;        // pixels per em of the distance-field atlas
   std::string font = "fonts/DejaVuSans.ttf";    // under assetsDir
   std::function<void(const std::string&)> log;  // problems (missing textures, the font)

@@ -261,6 +261,9 @@ SceneRenderer::~SceneRenderer() {
   glDeleteFramebuffers(1, &picture_.fbo);
   glDeleteTextures(1, &picture_.color);
   glDeleteRenderbuffers(1, &picture_.depth);
+  glDeleteFramebuffers(1, &multisample_.fbo);
+  glDeleteRenderbuffers(1, &multisample_.color);
+  glDeleteRenderbuffers(1, &multisample_.depth);
 }
 
 void SceneRenderer::UploadMesh(const MeshData& data, GpuMesh& m) {
@@ -443,6 +446,34 @@ bool SceneRenderer::SizePicture(int width, int height) {
   return true;
 }
 
+bool SceneRenderer::SizeMultisample(int width, int height) {
+  Multisample& m = multisample_;
+  if (m.failed) return false;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  const int want = std::min(samples, int(most));
+  if (want < 2) return false;
+  if (m.w == width && m.h == height && m.samples == want) return true;
+  if (!m.fbo) {
+    glGenFramebuffers(1, &m.fbo);
+    glGenRenderbuffers(1, &m.color);
+    glGenRenderbuffers(1, &m.depth);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+  glBindRenderbuffer(GL_RENDERBUFFER, m.color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
+  m.failed = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
+  m.w = width;
+  m.h = height;
+  m.samples = want;
+  return !m.failed;
+}
+
 bool SceneRenderer::HasPicture(int width, int height) const {
   const Picture& p = picture_;
   const float scale = std::clamp(resolutionScale, 0.25f, 1.0f);
@@ -461,6 +492,25 @@ void SceneRenderer::BindPicture() {
 }
 
 void SceneRenderer::Present(int width, int height) {
+  if (resolve_ != Resolve::None) {
+    // One sample a pixel from many: the same size, no scaling (as GL ES 3.0 wants).
+    const Multisample& m = multisample_;
+    const bool toScreen = resolve_ == Resolve::ToScreen;
+    const bool check = toScreen && !screenResolveChecked_;
+    if (check)
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toScreen ? unsigned(screenTarget_) : picture_.fbo);
+    glBlitFramebuffer(0, 0, m.w, m.h, 0, 0, m.w, m.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A screen of another colour format refuses it (checked once: the answer stays): the
+    // frames after resolve into the picture and present that.
+    if (check) {
+      screenResolveChecked_ = true;
+      screenResolveFailed_ = glGetError() != GL_NO_ERROR;
+    }
+    resolve_ = Resolve::None;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
   glViewport(0, 0, width, height);
   if (!picture_.valid || picture_.failed) return;
@@ -556,14 +606,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   shadowMatrix[3] = vec4(-1, -1, -1, 1);
   if (read >= 0) shadowMatrix = shadowMaps_[read].matrix;
 
-  if ((intoPicture || resolutionScale < 1) && SizePicture(width, height)) {
-    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
-    glViewport(0, 0, picture_.w, picture_.h);
-    picture_.valid = true;
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
-  }
+  BindTarget(width, height, intoPicture);
   const vec4 cc = frame.view.clearColor;
   glClearColor(cc.r, cc.g, cc.b, cc.a);
   glDepthMask(GL_TRUE);
@@ -595,6 +638,20 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   glBindVertexArray(0);
   DrawBillboards(frame);
   glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::BindTarget(int width, int height, bool intoPicture) {
+  const bool throughPicture = intoPicture || resolutionScale < 1 || screenResolveFailed_;
+  picture_.valid = throughPicture && SizePicture(width, height);
+  const int w = picture_.valid ? picture_.w : width, h = picture_.valid ? picture_.h : height;
+  resolve_ = Resolve::None;
+  if (samples > 1 && (picture_.valid || !screenResolveFailed_) && SizeMultisample(w, h)) {
+    resolve_ = picture_.valid ? Resolve::ToPicture : Resolve::ToScreen;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisample_.fbo);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.valid ? picture_.fbo : unsigned(screenTarget_));
+  }
+  glViewport(0, 0, w, h);
 }
 
 void SceneRenderer::Upload() {

@@ -92,6 +92,10 @@ class SceneRenderer {
   bool HasPicture(int width, int height) const;
   // The 3D's share of the screen's resolution on each axis, 0.5..1 (see ResolutionScale).
   float resolutionScale = 1;
+  // Samples per pixel of the 3D (smooth edges): 0 or 1 draws one, more draws into a
+  // multisampled target that Present resolves, into the picture or onto the screen. Capped
+  // at what the context offers.
+  int samples = 0;
   const SceneStats& stats() const { return stats_; }
   // Continuous drawing (the window): each frame reads the shadow map drawn the frame
   // before while drawing its own, so shadows trail by one frame. Off: every frame draws
@@ -151,6 +155,9 @@ class SceneRenderer {
   // Sizes the picture for this screen and scale; false when it cannot be made (then Draw
   // draws straight to the screen).
   bool SizePicture(int width, int height);
+  // Binds what this frame's 3D draws into: the multisampled target, the picture or the
+  // screen, with its viewport.
+  void BindTarget(int width, int height, bool intoPicture);
 
   struct Picture {
     unsigned fbo = 0, color = 0, depth = 0;  // colour: a texture; depth: a renderbuffer
@@ -162,6 +169,20 @@ class SceneRenderer {
   };
   Picture picture_;
   int screenTarget_ = 0;  // the framebuffer bound when Draw was called
+  // Sizes the multisampled target (colour and depth renderbuffers); false when it cannot
+  // be made (then the 3D draws one sample a pixel).
+  bool SizeMultisample(int width, int height);
+  struct Multisample {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0, samples = 0;  // allocated
+    bool failed = false;
+  };
+  Multisample multisample_;
+  // Where Present resolves this frame's multisampled 3D; None: nothing to resolve.
+  enum class Resolve { None, ToPicture, ToScreen };
+  Resolve resolve_ = Resolve::None;
+  bool screenResolveChecked_ = false;
+  bool screenResolveFailed_ = false;  // the screen refused the resolve: go through the picture
 
   // By detail, then shape; the shadow map draws the Coarse ones.
   std::array<std::array<GpuMesh, kMeshShapeCount>, kMeshDetailCount> meshes_{};

@@ -325,5 +325,48 @@ TEST_F(Renderer, ASettledSceneKeepsItsPictureUntilSomethingInTheThreeDChanges) {
   EXPECT_TRUE(Near(img.At(101, 101), kBlue));
 }
 
+// Edges of the 3D are smoothed: drawn with several samples a pixel, the pixels that the edge
+// of a tilted box crosses mix its colour with the background, in a frame drawn straight to
+// the screen and in a kept picture alike; with one sample every pixel is one or the other.
+TEST_F(Renderer, MultisampledEdgesMixTheBoxWithTheBackground) {
+  AddCamera();
+  AddFrontLight();
+  MeshRenderer& box = AddMesh(MeshKind::Box, {0, 0, 5}, vec3(2), {1, 0, 0, 1});
+  box.transform().SetLocalEulerAngles({0, 0, 30});
+  // Pixels along the middle row that are neither the box's red nor the background's blue.
+  auto mixed = [](const PixelImage& img) {
+    int n = 0;
+    for (int x = 0; x < img.width; ++x) {
+      glm::u8vec4 c = img.At(x, img.height / 2);
+      if (c.r > 40 && c.r < 215 && c.b > 40 && c.b < 215) ++n;
+    }
+    return n;
+  };
+  struct Case {
+    int samples;
+    int frames;  // the third frame shows the kept picture
+    bool wantMixed;
+  };
+  for (Case c : {Case{0, 1, false}, Case{4, 1, true}, Case{4, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << c.samples << " samples, frame " << c.frames);
+    render::RendererOptions options;
+    options.samples = c.samples;
+    std::string error;
+    auto r = render::Renderer::Create(options, error);
+    ASSERT_TRUE(r) << error;
+    render::RenderTarget target(160, 160);
+    target.Bind();
+    for (int f = 0; f < c.frames; ++f) r->Render(world(), 160, 160);
+    EXPECT_EQ(r->stats().pictureKept, c.frames == 3);
+    PixelImage img = target.Read();
+    EXPECT_TRUE(Near(img.At(80, 80), kRed)) << "the middle of the box";
+    EXPECT_TRUE(Near(img.At(3, 80), kBlue)) << "the background";
+    if (c.wantMixed)
+      EXPECT_GE(mixed(img), 2) << "both edges the row crosses";
+    else
+      EXPECT_EQ(mixed(img), 0);
+  }
+}
+
 }  // namespace
 }  // namespace mp::test
