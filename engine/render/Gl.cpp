@@ -58,4 +58,12 @@ std::string GlErrorText() {
   return text;
 }
 
+bool SoftwareRenderer() {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  const std::string r = name ? reinterpret_cast<const char*>(name) : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (r.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace mp::render

@@ -14,4 +14,8 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::s
 // The first GL error since the last call, as text ("" when none).
 std::string GlErrorText();
 
+// True when the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader):
+// there every sample of every pixel costs time.
+bool SoftwareRenderer();
+
 }  // namespace mp::render

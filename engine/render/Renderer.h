@@ -31,8 +31,10 @@ struct RendererOptions {
   std::string assetsDir;          // textures from <assets>/textures, the font from <assets>/fonts
   int shadowMapSize = 768;        // texels on a side
   bool pipelinedShadows = false;  // see SceneRenderer::pipelinedShadows (the window sets it)
-  int samples = 0;                // per pixel of the 3D, see SceneRenderer::samples
-  float fontBakeSize = 36;        // pixels per em of the distance-field atlas
+  // Per pixel of the 3D (see SceneRenderer::samples); -1: 4 on a graphics processor, one on
+  // a software renderer (where 4 would cost more than the whole frame's budget).
+  int samples = -1;
+  float fontBakeSize = 36;                      // pixels per em of the distance-field atlas
   std::string font = "fonts/DejaVuSans.ttf";    // under assetsDir
   std::function<void(const std::string&)> log;  // problems (missing textures, the font)
 };

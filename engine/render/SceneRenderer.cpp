@@ -509,6 +509,9 @@ void SceneRenderer::Present(int width, int height) {
       screenResolveChecked_ = true;
       screenResolveFailed_ = glGetError() != GL_NO_ERROR;
     }
+    // The samples are not needed again: tiled graphics processors then need not store them.
+    const GLenum drawn[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, drawn);
     resolve_ = Resolve::None;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
