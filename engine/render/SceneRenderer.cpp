@@ -491,29 +491,40 @@ void SceneRenderer::BindPicture() {
   glViewport(0, 0, picture_.w, picture_.h);
 }
 
-void SceneRenderer::Present(int width, int height) {
-  if (resolve_ != Resolve::None) {
-    // One sample a pixel from many: the same size, no scaling (as GL ES 3.0 wants).
-    const Multisample& m = multisample_;
-    const bool toScreen = resolve_ == Resolve::ToScreen;
-    const bool check = toScreen && !screenResolveChecked_;
-    if (check)
-      while (glGetError() != GL_NO_ERROR) {
-      }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toScreen ? unsigned(screenTarget_) : picture_.fbo);
-    glBlitFramebuffer(0, 0, m.w, m.h, 0, 0, m.w, m.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    // A screen of another colour format refuses it (checked once: the answer stays): the
-    // frames after resolve into the picture and present that.
-    if (check) {
-      screenResolveChecked_ = true;
-      screenResolveFailed_ = glGetError() != GL_NO_ERROR;
+void SceneRenderer::BlitSamples(unsigned target) {
+  // One sample a pixel from many: the same size, no scaling (as GL ES 3.0 wants).
+  const Multisample& m = multisample_;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+  glBlitFramebuffer(0, 0, m.w, m.h, 0, 0, m.w, m.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void SceneRenderer::ResolveSamples(int width, int height) {
+  const bool toScreen = resolve_ == Resolve::ToScreen;
+  resolve_ = Resolve::None;
+  const bool check = toScreen && !screenResolveChecked_;
+  if (check)
+    while (glGetError() != GL_NO_ERROR) {
     }
-    // The samples are not needed again: tiled graphics processors then need not store them.
-    const GLenum drawn[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, drawn);
-    resolve_ = Resolve::None;
+  BlitSamples(toScreen ? unsigned(screenTarget_) : picture_.fbo);
+  // A screen of another colour format refuses it (checked once: the answer stays): this
+  // frame and the ones after resolve into the picture and present that.
+  if (check) {
+    screenResolveChecked_ = true;
+    screenResolveFailed_ = glGetError() != GL_NO_ERROR;
+    if (screenResolveFailed_ && SizePicture(width, height)) {
+      BlitSamples(picture_.fbo);
+      picture_.valid = true;
+    }
   }
+  // The samples are not needed again: tiled graphics processors then need not store them.
+  const GLenum drawn[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_.fbo);
+  glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, drawn);
+}
+
+void SceneRenderer::Present(int width, int height) {
+  if (resolve_ != Resolve::None) ResolveSamples(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
   glViewport(0, 0, width, height);
   if (!picture_.valid || picture_.failed) return;

@@ -181,6 +181,10 @@ class SceneRenderer {
   // Where Present resolves this frame's multisampled 3D; None: nothing to resolve.
   enum class Resolve { None, ToPicture, ToScreen };
   Resolve resolve_ = Resolve::None;
+  // Resolves the samples into `target` (a framebuffer of the same size).
+  void BlitSamples(unsigned target);
+  // Resolves this frame's samples where resolve_ says (Present's first step).
+  void ResolveSamples(int width, int height);
   bool screenResolveChecked_ = false;
   bool screenResolveFailed_ = false;  // the screen refused the resolve: go through the picture
 

@@ -23,11 +23,11 @@ struct PixelImage {
 namespace render {
 class Renderer;
 
-// An offscreen framebuffer (RGBA8 colour, 24-bit depth) of a fixed size. Needs a current
-// GL context; owns its GL objects.
+// An offscreen framebuffer (RGBA8 colour, or RGB565 as some screens are; 24-bit depth) of a
+// fixed size. Needs a current GL context; owns its GL objects.
 class RenderTarget {
  public:
-  RenderTarget(int width, int height);
+  RenderTarget(int width, int height, bool rgb565 = false);
   ~RenderTarget();
   RenderTarget(const RenderTarget&) = delete;
   RenderTarget& operator=(const RenderTarget&) = delete;

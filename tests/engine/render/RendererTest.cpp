@@ -327,7 +327,9 @@ TEST_F(Renderer, ASettledSceneKeepsItsPictureUntilSomethingInTheThreeDChanges) {
 
 // Edges of the 3D are smoothed: drawn with several samples a pixel, the pixels that the edge
 // of a tilted box crosses mix its colour with the background, in a frame drawn straight to
-// the screen and in a kept picture alike; with one sample every pixel is one or the other.
+// the screen, in a kept picture and onto a screen of another colour format (which refuses
+// the resolve: the picture takes it) alike; with one sample every pixel is one or the other.
+// Under a scaled 3D the samples resolve into the picture that is scaled up.
 TEST_F(Renderer, MultisampledEdgesMixTheBoxWithTheBackground) {
   AddCamera();
   AddFrontLight();
@@ -345,23 +347,31 @@ TEST_F(Renderer, MultisampledEdgesMixTheBoxWithTheBackground) {
   struct Case {
     int samples;
     int frames;  // the third frame shows the kept picture
-    bool wantMixed;
+    float scale;
+    bool rgb565;
+    bool keep = true;  // a settled scene keeps its picture (off: every frame draws)
   };
-  for (Case c : {Case{0, 1, false}, Case{4, 1, true}, Case{4, 3, true}}) {
-    SCOPED_TRACE(testing::Message() << c.samples << " samples, frame " << c.frames);
+  const Case cases[] = {{0, 1, 1, false}, {4, 1, 1, false},       {4, 3, 1, false},
+                        {4, 1, 1, true},  {4, 2, 1, true, false}, {4, 1, 0.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.samples << " samples, frame " << c.frames << ", scale "
+                                    << c.scale << (c.rgb565 ? ", RGB565" : ""));
     render::RendererOptions options;
     options.samples = c.samples;
     std::string error;
     auto r = render::Renderer::Create(options, error);
     ASSERT_TRUE(r) << error;
-    render::RenderTarget target(160, 160);
+    r->resolutionScale().adaptive = false;
+    r->resolutionScale().fixedScale = c.scale;
+    r->keepSettledPicture = c.keep;
+    render::RenderTarget target(160, 160, c.rgb565);
     target.Bind();
     for (int f = 0; f < c.frames; ++f) r->Render(world(), 160, 160);
-    EXPECT_EQ(r->stats().pictureKept, c.frames == 3);
+    EXPECT_EQ(r->stats().pictureKept, c.frames == 3 && c.keep);
     PixelImage img = target.Read();
-    EXPECT_TRUE(Near(img.At(80, 80), kRed)) << "the middle of the box";
-    EXPECT_TRUE(Near(img.At(3, 80), kBlue)) << "the background";
-    if (c.wantMixed)
+    EXPECT_TRUE(Near(img.At(80, 80), kRed, 10)) << "the middle of the box";
+    EXPECT_TRUE(Near(img.At(3, 80), kBlue, 10)) << "the background";
+    if (c.samples > 1)
       EXPECT_GE(mixed(img), 2) << "both edges the row crosses";
     else
       EXPECT_EQ(mixed(img), 0);
