@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "app/HeadlessRun.h"
+#include "app/HostOptions.h"
 #include "app/InputScript.h"
 #include "app/Overlay.h"
 #include "app/RefusedScene.h"

@@ -81,6 +81,7 @@ if [ ! -d "$PREFIX/imgui" ]; then
   src=$(dir imgui)
   mkdir -p "$PREFIX/imgui/backends"
   cp "$src"/*.cpp "$src"/*.h "$PREFIX/imgui/"
-  cp "$src"/backends/imgui_impl_sdl* "$src"/backends/imgui_impl_opengl3* "$PREFIX/imgui/backends/"
+  cp "$src"/backends/imgui_impl_sdl.* "$src"/backends/imgui_impl_opengl3* "$PREFIX/imgui/backends/"
+  cp "$src"/misc/cpp/imgui_stdlib.* "$PREFIX/imgui/"
 fi
 echo "web deps: $PREFIX"
