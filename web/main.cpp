@@ -97,6 +97,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* magpile_probe(const char* probe) {
   return value.c_str();
 }
 
+// A whole-number value of the settings store (what the game keeps: "lvl0attempt"), or `def`.
+extern "C" EMSCRIPTEN_KEEPALIVE int magpile_store_int(const char* key, int def) {
+  return g_game.session ? g_game.session->engine().store().GetInt(key, def) : def;
+}
+
 // The centre of an interface object on the canvas, in canvas pixels ("x y"), or "".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* magpile_screen_point(const char* path) {
   static std::string value;

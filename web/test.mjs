@@ -127,21 +127,17 @@ try {
   if (!(y1 < y0 - 0.2)) fail('the magnet did not lower');
   await touch(page, 'touchEnd', []);
 
-  // --- stored progress: the attempt count the game writes, after a reload
-  await sleep(1000);
-  const keys = await page.evaluate(() => {
-    const dir = '/home/web_user/.local/share/magpile';
-    return FS.readdir(dir).filter((n) => n[0] !== '.');
-  });
-  note('store files: ' + keys.join(', '));
-  await page.evaluate(() => new Promise((r) => FS.syncfs(false, r)));
-  const storedBefore = await page.evaluate(() => FS.stat('/home/web_user/.local/share/magpile/settings.db').size);
+  // --- stored progress: the game counts an attempt each time the level starts (as the desktop
+  // does, same key), so the reloaded page, reading the store back, counts one more
+  const storeInt = (page, key) => page.evaluate((k) => Module.ccall('magpile_store_int', 'number',
+    ['string', 'number'], [k, -1]), key);
+  const attempts = await storeInt(page, 'lvl0attempt');
+  await sleep(1500);  // past the half-second batch of writes to IndexedDB
   await page.reload({waitUntil: 'load'});
   await waitStarted(page, 'reload');
-  const storedAfter = await page.evaluate(() => FS.stat('/home/web_user/.local/share/magpile/settings.db').size);
-  const progress = await probe(page, 'scrGameManager.levelNumber');
-  note(`store ${storedBefore} bytes before the reload, ${storedAfter} after; level number ${progress}`);
-  if (!(storedAfter > 0 && storedAfter === storedBefore)) fail('the store did not survive the reload');
+  const stored = await storeInt(page, 'lvl0attempt');
+  note(`stored lvl0attempt ${attempts} before the reload, ${stored} after`);
+  if (!(attempts >= 1 && stored === attempts + 1)) fail('the stored progress did not survive the reload');
 
   // --- offline: the service worker serves the whole build
   await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, {timeout: 20000})
