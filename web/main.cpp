@@ -5,10 +5,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/DemoComponents.h"
 #include "app/Window.h"
@@ -48,6 +50,8 @@ struct Game {
   std::unique_ptr<mp::app::WindowSession> session;
   StoreSync sync;
   bool ticked = false;
+  double lastFrameMs = 0;
+  std::vector<double> frameMs;  // the last frames' intervals, for the benchmark
 };
 
 // A batch of writes goes to IndexedDB at most every half second; the page copies once more
@@ -66,6 +70,12 @@ void OneFrame(void* arg) {
   Game& game = *static_cast<Game*>(arg);
   bool first = !game.ticked;
   game.ticked = true;
+  double now = emscripten_get_now();
+  if (!first) {
+    if (game.frameMs.size() >= 600) game.frameMs.erase(game.frameMs.begin());
+    game.frameMs.push_back(now - game.lastFrameMs);
+  }
+  game.lastFrameMs = now;
   if (!game.session->Tick(false)) {
     emscripten_cancel_main_loop();
     game.session->Finish();
@@ -95,6 +105,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* magpile_probe(const char* probe) {
       g_game.session ? mp::ReadProbe(g_game.session->engine().world(), probe, error) : std::nullopt;
   value = read ? *read : "";
   return value.c_str();
+}
+
+// The `share` quantile (0.5: the median) of the last `count` frame intervals in milliseconds,
+// from one animation-frame callback to the next; 0 before there are that many.
+extern "C" EMSCRIPTEN_KEEPALIVE double magpile_frame_ms(int count, double share) {
+  const std::vector<double>& all = g_game.frameMs;
+  if (count <= 0 || size_t(count) > all.size()) return 0;
+  std::vector<double> last(all.end() - count, all.end());
+  std::sort(last.begin(), last.end());
+  return last[std::min(last.size() - 1, size_t(share * double(last.size())))];
 }
 
 // A whole-number value of the settings store (what the game keeps: "lvl0attempt"), or `def`.

@@ -17,12 +17,4 @@ if ! cmp -s "$out/number_texts.web.txt" "$out/number_texts.desktop.txt"; then
 fi
 echo "web-test: number texts identical ($(wc -l < "$out/number_texts.web.txt") lines)"
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web > "$out/server.log" 2>&1 &
-server=$!
-trap 'kill $server 2> /dev/null || true' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2> /dev/null && break
-  sleep 0.1
-done
-node web/test.mjs "http://127.0.0.1:$port/" "$out"
+bash web/with-server.sh build/web bash -c 'node web/test.mjs "$WEB_URL" "$0"' "$out"
