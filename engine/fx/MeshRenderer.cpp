@@ -20,6 +20,7 @@ void TextureOffset::VisitFields(FieldVisitor& v) {
 void Material::VisitFields(FieldVisitor& v) {
   v("color", color);
   v("texture", texture);
+  v("tiling", tiling);
   v("offsets", offsets);
 }
 

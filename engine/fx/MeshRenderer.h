@@ -26,6 +26,7 @@ struct TextureOffset {
 struct Material {
   vec4 color{1};        // base colour, RGBA 0..1
   std::string texture;  // the main texture's name under assets/textures; empty for none
+  vec2 tiling{1};       // times the main texture repeats across the mesh's UV range
   std::vector<TextureOffset> offsets;
 
   void VisitFields(FieldVisitor& v);

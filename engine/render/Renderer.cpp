@@ -209,7 +209,7 @@ void Renderer::GatherScene(World& world, vec2 screen, SceneFrame& frame) {
             // A missing texture draws as plain colour (the cache logged it once).
             unsigned id = textures_->Get(mr->material.texture).id;
             if (id != textures_->white().id) m.texture = id;
-            m.uvTransform = vec4(1, 1, mr->material.GetTextureOffset("_BaseMap"));
+            m.uvTransform = vec4(mr->material.tiling, mr->material.GetTextureOffset("_BaseMap"));
           }
           frame.meshes.push_back(m);
         } else if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) {

@@ -86,25 +86,69 @@ TEST_F(ShippedAssets, CheckFindsNoFault) {
   EXPECT_NE(out.find("no faults"), std::string::npos) << out;
 }
 
-// The committed levels and junk templates are what their generator writes: a hand edit of a
-// level file, or a generator change without its output, shows here.
-TEST_F(ShippedAssets, LevelFilesMatchTheirGenerator) {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  fs::path tools = fs::path(kShipped).parent_path() / "tools" / "levels" / "make_levels.py";
-  fs::path out = dir_ / "generated";
+// Runs a generator under tools/ with an empty output folder and compares every file it
+// writes with the shipped one; returns how many it compared.
+int ExpectShippedAsGenerated(const fs::path& tool, const fs::path& out) {
   // The generator is not ours to sanitize: the sanitizer runs preload their runtime, which
   // must not reach python.
-  std::string command = "env -u LD_PRELOAD python3 '" + tools.string() + "' '" + out.string() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  fs::path script = fs::path(kShipped).parent_path() / tool;
+  std::string command =
+      "env -u LD_PRELOAD python3 '" + script.string() + "' '" + out.string() + "' >/dev/null";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << command;
+    return 0;
+  }
   int compared = 0;
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
     if (!entry.is_regular_file()) continue;
     fs::path rel = fs::relative(entry.path(), out);
     EXPECT_EQ(mp::test::ReadFile(entry.path()), mp::test::ReadFile(fs::path(kShipped) / rel))
-        << rel << " differs from what tools/levels/make_levels.py writes";
+        << rel << " differs from what " << tool << " writes";
     ++compared;
   }
+  return compared;
+}
+
+// The committed levels and junk templates are what their generator writes: a hand edit of a
+// level file, or a generator change without its output, shows here.
+TEST_F(ShippedAssets, LevelFilesMatchTheirGenerator) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  int compared = ExpectShippedAsGenerated("tools/levels/make_levels.py", dir_ / "generated");
   EXPECT_GT(compared, int(BuildScenes().size()));  // the levels, the junk and the build order
+}
+
+// Likewise the world textures: the generator writes the same bytes on every run.
+TEST_F(ShippedAssets, TexturesMatchTheirGenerator) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  EXPECT_GT(ExpectShippedAsGenerated("tools/textures/make_textures.py", dir_ / "generated"), 10);
+}
+
+// The components of `object` and all below it that are not mesh renderers, as "Name: type".
+void NonMeshComponents(const nlohmann::json& object, std::vector<std::string>& out) {
+  for (const auto& c : object.value("components", nlohmann::json::array()))
+    if (c.value("type", "") != "MeshRenderer")
+      out.push_back(object.value("name", "") + ": " + c.value("type", ""));
+  for (const auto& child : object.value("children", nlohmann::json::array()))
+    NonMeshComponents(child, out);
+}
+
+// A level's look (its scenery and outer fence) is only seen: no collider, body or script
+// that could change play.
+TEST_F(ShippedAssets, SceneryIsOnlyMeshes) {
+  for (const std::string& scene : BuildScenes()) {
+    nlohmann::json level = ReadJson(fs::path(kShipped) / scene);
+    ASSERT_TRUE(level.is_object()) << scene;
+    int looks = 0;
+    for (const auto& object : level["objects"]) {
+      std::string name = object.value("name", "");
+      if (name != "Scenery" && name != "Fence") continue;
+      ++looks;
+      std::vector<std::string> extra;
+      NonMeshComponents(object, extra);
+      EXPECT_TRUE(extra.empty()) << scene << " " << name << ": " << extra.front();
+    }
+    EXPECT_EQ(looks, 2) << scene;
+  }
 }
 
 // What a level's scene says it is, read from its game manager.

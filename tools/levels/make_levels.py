@@ -18,6 +18,9 @@ import os
 import random
 import sys
 
+import looks
+from parts import mesh, obj, rgba, shape
+
 ROOT = sys.argv[1] if len(sys.argv) > 1 else "assets"
 CAMERA_YAW = -35.0
 HOME_SWING = 135.0  # the shredder's yaw from the camera's: toward it, on the right
@@ -28,40 +31,6 @@ FIELD_FROM, FIELD_TO = -40.0, 45.0
 REACH_IN, REACH_OUT = 7.4, 11.8  # ring of the ground the lowered magnet reaches unextended
 BOOM_HEIGHT = 5.0  # the sub transform's height above the crane's base
 BOOM_LENGTH = 10.0  # from the sub transform to the magnet
-
-
-def rgba(hex_colour, alpha=1.0):
-    h = hex_colour.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255, 3) for i in (0, 2, 4)] + [alpha]
-
-
-def mesh(kind, colour, texture=None):
-    material = {"color": rgba(colour)}
-    if texture:
-        material["texture"] = texture
-    return {"type": "MeshRenderer", "mesh": kind, "material": material}
-
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    if position is not None:
-        o["position"] = [round(v, 3) for v in position]
-    if rotation is not None:
-        o["rotation"] = [round(v, 3) for v in rotation]
-    if scale is not None:
-        o["scale"] = [round(v, 3) for v in scale]
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def shape(name, kind, colour, texture=None, position=(0, 0, 0), rotation=None, scale=(1, 1, 1),
-          **extra):
-    """A purely visual part: a mesh with no collider."""
-    return obj(name, position, rotation, scale, [mesh(kind, colour, texture)], **extra)
 
 
 def yaw_point(yaw, radius, height=0.0, centre=(0.0, 0.0)):
@@ -177,62 +146,28 @@ def junk_copy(index, kind_name, position, yaw, sunk=0.0):
 
 def camera(position, fov=56, pitch=50, turn=0.0):
     return obj("Main Camera", position, [pitch, CAMERA_YAW + turn, 0], None,
-               [{"type": "Camera", "fieldOfView": fov, "backgroundColor": rgba("#9CC3E0"),
+               [{"type": "Camera", "fieldOfView": fov, "backgroundColor": rgba(looks.sky()),
                  "farClipPlane": 300}], tag="MainCamera")
 
 
 def sun():
-    return obj("Sun", (0, 20, 0), [50, 20, 0], None,
-               [{"type": "Light", "intensity": 1.05, "shadowDistance": 70,
-                 "ambientColor": rgba("#7C8494")}])
+    return looks.sun()  # the level's own light (tools/levels/looks.py)
 
 
-def ground(extent=60, tile=10):
-    tiles = []
-    n = extent // tile
-    for i in range(-n, n):
-        for j in range(-n, n):
-            tex = "ground"
-            tiles.append(shape(f"Tile{i + n:02d}_{j + n:02d}", "Plane", "#FFFFFF", tex,
-                               ((i + 0.5) * tile, 0, (j + 0.5) * tile), scale=(tile / 10, 1, tile / 10)))
+def ground(extent=60):
+    tiles = looks.ground_tiles(extent, CAMERA_YAW)  # the level's own ground
     floor = obj("Floor", (0, -0.5, 0), None, (extent * 2, 1, extent * 2), [{"type": "BoxCollider"}])
     return obj("Ground", children=[floor] + tiles)
 
 
-def fence(centre, half, height=1.6):
-    """A low wooden fence around the yard; visual only."""
-    parts = []
-    cx, cz = centre
-    for side, (dx, dz, sx, sz) in enumerate([(0, half, 2 * half, 0.15), (0, -half, 2 * half, 0.15),
-                                             (half, 0, 0.15, 2 * half), (-half, 0, 0.15, 2 * half)]):
-        parts.append(shape(f"Side{side}", "Box", "#B08A5A", "wood", (cx + dx, height / 2, cz + dz),
-                           scale=(sx, height, sz)))
-    return obj("Fence", children=parts)
+def fence(centre, half):
+    """The yard's outer fence in the level's own style; visual only."""
+    return looks.boundary(centre, half)
 
 
 def scenery(rng, yard_radius):
-    """Scrap heaps, containers and lamp posts outside the crane's reach; visual only."""
-    parts = []
-    colours = ["#8E3B2E", "#2F6D8E", "#4E7A3A", "#9C7A2B"]
-    for i in range(6):
-        yaw = HOME_YAW + 70 + i * 40
-        p = yaw_point(yaw, yard_radius + rng.uniform(2, 6))
-        parts.append(shape(f"Container{i}", "Box", colours[i % 4], "rust", (p[0], 1.3, p[2]),
-                           (0, yaw + 90, 0), (6, 2.6, 2.4)))
-    for i in range(5):
-        yaw = HOME_YAW + 95 + i * 45
-        p = yaw_point(yaw, yard_radius + 10)
-        parts.append(shape(f"Heap{i}", "Sphere", "#6E5842", "rust", (p[0], 0.4, p[2]),
-                           scale=(6 + i % 3, 3.5, 5)))
-    for i in range(3):
-        yaw = CAMERA_YAW - 70 + i * 130
-        if abs((yaw - CAMERA_YAW - 180 + 180) % 360 - 180) < 60:
-            continue  # not in front of the camera
-        p = yaw_point(yaw, 21)
-        parts.append(obj(f"Lamp{i}", children=[
-            shape("Post", "Cylinder", "#4A4D52", "metal", (p[0], 3, p[2]), scale=(0.2, 3, 0.2)),
-            shape("Head", "Box", "#FFE9A8", None, (p[0], 6.1, p[2]), scale=(0.8, 0.25, 0.5))]))
-    return obj("Scenery", children=parts)
+    """The level's own scenery around the yard, outside the machine's reach; visual only."""
+    return looks.yard(CAMERA_YAW, rng.randrange(1 << 30))
 
 
 def props(base, windmill_at, conveyor_at):
@@ -960,6 +895,7 @@ def main():
     scenes = []
     print(f"{'index':5} {'level':22} {'kind':9} {'junk':>5} {'points':>7} {'goal':>7}")
     for index, (name, kind, fn) in enumerate(LEVELS):
+        looks.use(name)
         scene, points, count = fn()
         write_json(f"levels/{name}.json", scene)
         scenes.append(f"levels/{name}.json")

@@ -164,6 +164,100 @@ def grass(x, y):
     return mix((70, 96, 48), (112, 136, 64), n)
 
 
+def asphalt(x, y):
+    """Worn asphalt: fine grain, darker patches and a few pale chips."""
+    n = fractal(110, x, y, (8, 16, 32, 64))
+    base = mix((52, 54, 58), (84, 86, 90), n)
+    patch = fractal(111, x, y, (4, 8))
+    if patch > 0.64:
+        base = mix(base, (34, 35, 38), (patch - 0.64) * 3)
+    if Noise.cache(112, 64).at(x * 2 % SIZE, y * 2 % SIZE) > 0.95:
+        base = mix(base, (150, 150, 146), 0.6)
+    return base
+
+
+def sand(x, y):
+    """Pale sand with wind ripples."""
+    n = fractal(120, x, y)
+    ripple = math.sin((y + fractal(121, x, y, (4, 8)) * 40) * 2 * math.pi / 16) * 0.5 + 0.5
+    return mix((196, 170, 124), (232, 208, 160), n * 0.6 + ripple * 0.4)
+
+
+def mud(x, y):
+    """Dark wet mud: clods, ruts and puddles that catch the sky."""
+    n = fractal(130, x, y)
+    base = mix((62, 46, 32), (110, 86, 60), n)
+    clods = fractal(132, x, y, (16, 32, 64))
+    if clods > 0.6:
+        base = mix(base, (128, 104, 74), (clods - 0.6) * 2.5)
+    wet = fractal(131, x, y, (4, 8, 16))
+    if wet > 0.6:
+        base = mix(base, (70, 78, 84), min(1.0, (wet - 0.6) * 6))
+    return base
+
+
+def snow(x, y):
+    """Packed snow, white with soft blue shade in the hollows."""
+    n = fractal(140, x, y, (4, 8, 16, 32))
+    base = mix((196, 206, 222), (250, 252, 255), n)
+    drift = fractal(141, x, y, (8, 16, 32))
+    if drift < 0.4:
+        base = mix(base, (178, 192, 214), (0.4 - drift) * 2.5)
+    return base
+
+
+def brick(x, y):
+    """Red brick in running bond: 32 x 16 bricks with mortar joints."""
+    row = y // 16
+    shift = 16 if row % 2 else 0
+    col = ((x + shift) % SIZE) // 32
+    shade = Noise.cache(150, 16).grid[row % 16][col % 16]
+    base = mix((132, 58, 40), (176, 86, 58), shade * 0.7 + fractal(151, x, y) * 0.3)
+    if y % 16 in (0, 1) or (x + shift) % 32 in (0, 1):
+        base = mix(base, (170, 164, 150), 0.85)
+    return base
+
+
+def gravel(x, y):
+    """Loose grey gravel; tinted by the material colour."""
+    n = fractal(160, x, y, (16, 32, 64))
+    base = mix((110, 108, 104), (176, 172, 166), n)
+    dark = Noise.cache(161, 64).at(x, y)
+    if dark < 0.25:
+        base = mix(base, (70, 68, 64), (0.25 - dark) * 3)
+    return base
+
+
+def dock(x, y):
+    """Painted warehouse floor: pale slabs, joints every 64 texels, scuffs."""
+    n = fractal(170, x, y, (8, 16, 32))
+    base = mix((168, 176, 170), (198, 204, 198), n)
+    scuff = fractal(171, x, y, (4, 8, 16))
+    if scuff > 0.66:
+        base = mix(base, (120, 122, 116), (scuff - 0.66) * 2.5)
+    if x % 64 in (0, 1) or y % 64 in (0, 1):
+        base = mix(base, (96, 100, 96), 0.7)
+    return base
+
+
+def corrugated(x, y):
+    """Ribbed sheet metal, ribs along y every 8 texels; white so the colour paints it."""
+    rib = math.cos(x * 2 * math.pi / 8) * 0.5 + 0.5
+    n = fractal(180, x, y, (8, 16, 32))
+    base = mix((150, 150, 150), (236, 236, 236), rib * 0.7 + n * 0.3)
+    stain = fractal(181, x, y, (4, 8, 16))
+    if stain > 0.68:
+        base = mix(base, (150, 96, 60), (stain - 0.68) * 2.5)
+    return base
+
+
+def leaves(x, y):
+    """Foliage: clumps of light and dark green."""
+    n = fractal(190, x, y, (8, 16, 32, 64))
+    clump = Noise.cache(191, 32).at(x, y)
+    return mix((40, 78, 34), (104, 150, 62), n * 0.5 + clump * 0.5)
+
+
 TEXTURES = {
     "rust": rust,
     "wood": wood,
@@ -175,6 +269,15 @@ TEXTURES = {
     "paint": paint,
     "belt": belt,
     "grass": grass,
+    "asphalt": asphalt,
+    "sand": sand,
+    "mud": mud,
+    "snow": snow,
+    "brick": brick,
+    "gravel": gravel,
+    "dock": dock,
+    "corrugated": corrugated,
+    "leaves": leaves,
 }
 
 

@@ -196,6 +196,12 @@ TEST_F(Renderer, TexturesAndTheBaseMapOffset) {
   EXPECT_TRUE(Near(img.At(int(right.x), int(right.y)), kRed, 40));
   quad.SetTextureOffset("_OtherMap", {0.5f, 0.5f});  // another property: no change
   EXPECT_TRUE(Near(Render(54, 96, assets).At(int(left.x), int(left.y)), {0, 255, 0, 255}, 40));
+  // Tiled three times across, the quarter points fall on the other texel: green, then red.
+  quad.SetTextureOffset("_BaseMap", {0, 0});
+  quad.material.tiling = {3, 1};
+  img = Render(54, 96, assets);
+  EXPECT_TRUE(Near(img.At(int(left.x), int(left.y)), {0, 255, 0, 255}, 40)) << "tiled";
+  EXPECT_TRUE(Near(img.At(int(right.x), int(right.y)), kRed, 40)) << "tiled";
 }
 
 TEST_F(Renderer, MissingOrUnsafeTexturesDrawWhiteWithOneLogLine) {
