@@ -65,8 +65,8 @@ async function touch(page, type, points) {
   await sessions.get(page).send('Input.dispatchTouchEvent', {type, touchPoints: points});
 }
 
-const yawOf = (text) => Number(text.replace(/[[\]]/g, '').split(',')[1]);
-const heightOf = (text) => Number(text.replace(/[[\]]/g, '').split(',')[1]);
+const vec = (text) => text.replace(/[[\]]/g, '').split(',').map(Number);
+const MAGNET = '@Crane/Main/Sub/Arm/Hand/Magnet.position';
 
 try {
   // --- load: the page, the canvas at the device's pixel ratio, letterboxed to 9:16
@@ -102,27 +102,31 @@ try {
   note('tapped play');
 
   // --- the joystick: a second finger is ignored, the first swings the crane, then lowers
-  const yaw0 = yawOf(await probe(page, '@Crane/Main.localRotation'));
-  const y0 = heightOf(await probe(page, '@Crane/Main/Sub/Arm/Hand/Magnet.position'));
+  const [x0, y0, z0] = vec(await probe(page, MAGNET));
   const stick = await pagePoint(page, 'Canvas/JoystickHolder/Joystick');
   if (!stick) throw new Error('no joystick on screen');
+  const second = {x: stick.x - 120, y: stick.y - 300, id: 2};  // a resting thumb elsewhere
   await touch(page, 'touchStart', [{x: stick.x, y: stick.y, id: 1}]);
+  await touch(page, 'touchStart', [{x: stick.x, y: stick.y, id: 1}, second]);
   for (let i = 1; i <= 10; ++i) {
-    await touch(page, 'touchMove', [{x: stick.x + 6 * i, y: stick.y, id: 1}]);
+    await touch(page, 'touchMove', [{x: stick.x + 6 * i, y: stick.y, id: 1},
+                                    {...second, x: second.x - 4 * i}]);
     await sleep(30);
   }
+  await touch(page, 'touchEnd', [{x: stick.x + 60, y: stick.y, id: 1}]);  // the thumb lifts
   await sleep(1500);
   await page.screenshot({path: path.join(outDir, '2-swing.png')});
-  const yaw1 = yawOf(await probe(page, '@Crane/Main.localRotation'));
-  note(`crane yaw ${yaw0.toFixed(1)} -> ${yaw1.toFixed(1)} degrees`);
-  if (!(Math.abs(yaw1 - yaw0) > 5)) fail('the crane did not swing');
+  const [x1, , z1] = vec(await probe(page, MAGNET));
+  const swung = Math.hypot(x1 - x0, z1 - z0);
+  note(`the magnet swung ${swung.toFixed(2)} m sideways`);
+  if (!(swung > 1)) fail('the crane did not swing');
   for (let i = 1; i <= 10; ++i) {
     await touch(page, 'touchMove', [{x: stick.x, y: stick.y + 6 * i, id: 1}]);
     await sleep(30);
   }
   await sleep(2000);
   await page.screenshot({path: path.join(outDir, '3-lower.png')});
-  const y1 = heightOf(await probe(page, '@Crane/Main/Sub/Arm/Hand/Magnet.position'));
+  const [, y1] = vec(await probe(page, MAGNET));
   note(`magnet height ${y0.toFixed(2)} -> ${y1.toFixed(2)} m`);
   if (!(y1 < y0 - 0.2)) fail('the magnet did not lower');
   await touch(page, 'touchEnd', []);
@@ -148,6 +152,13 @@ try {
   await sleep(2000);
   await page.screenshot({path: path.join(outDir, '4-offline.png')});
   await page.setOfflineMode(false);
+  // One cache, named after this build's digest (a new build's worker deletes the older ones).
+  const caches = await page.evaluate(async () => {
+    const worker = await (await fetch('sw.js', {cache: 'no-store'})).text();
+    return {want: /const CACHE = '([^']+)'/.exec(worker)[1], have: await window.caches.keys()};
+  });
+  note(`offline cache ${caches.have.join(', ')}`);
+  if (caches.have.length !== 1 || caches.have[0] !== caches.want) fail('the cache is not this build\'s alone');
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify({firstFrameMs, loadMs: Date.now() - t0}));
 } catch (e) {
   fail(String(e && e.stack || e));
