@@ -88,6 +88,21 @@ try {
   if (Math.abs(canvas.cssW / canvas.cssH - 9 / 16) > 0.01) fail('the canvas is not letterboxed to 9:16');
   if (canvas.scrollable) fail('the page scrolls');
 
+  // Turned to landscape and back: the canvas follows, still 9:16 at the pixel ratio.
+  const measure = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return {w: c.width, cssW: r.width, cssH: r.height, dpr: devicePixelRatio};
+  });
+  for (const [w, h] of [[844, 390], [390, 844]]) {
+    await page.setViewport({width: w, height: h, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+    await sleep(500);
+    const m = await measure();
+    note(`turned to ${w}x${h}: canvas ${m.w} pixels wide, ${m.cssW.toFixed(0)}x${m.cssH.toFixed(0)} CSS`);
+    if (Math.abs(m.cssW / m.cssH - 9 / 16) > 0.01 || m.cssH > h + 0.5 || Math.abs(m.w - m.cssW * m.dpr) > 2)
+      fail(`the canvas did not follow the turn to ${w}x${h}`);
+  }
+
   await page.waitForFunction(() => Module.ccall('magpile_probe', 'string', ['string'],
     ['@Canvas/OutGameUI/PlayHolder/PlayButton.active']) === 'true', {timeout: 30000});
   await sleep(3000);  // past the HUD's loading bar
