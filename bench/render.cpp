@@ -8,7 +8,11 @@
 // the crane and a load of junk moving every frame ("junk150-moving"), so the shadow map is
 // redrawn each frame. `--level N` (a build index) or `--level levels/x.json` (a path in the
 // assets folder) draws that level instead, after it has run for --settle seconds (3), the
-// world stepping between frames; repeatable.
+// world stepping between frames; repeatable. With --effects each level is measured a second
+// time ("NAME+effects") with the game's feedback in play at its busiest: a load of three
+// items shredded every second (bursts, rising earnings, the money label's pulse), a
+// wrecking-ball knock and a vibration glow every second; and a third time ("NAME+win") with
+// the win panel shown and its confetti falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only).
 // Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
 // MAGPILE_BENCH_CORES says another count or "all".
 #include <sched.h>
@@ -29,6 +33,7 @@
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
+#include "engine/fx/Device.h"
 #include "engine/fx/fx.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlWindow.h"
@@ -37,6 +42,9 @@
 #include "engine/render/Screenshot.h"
 #include "engine/ui/ui.h"
 #include "game/Register.h"
+#include "game/flow/scrGameManager.h"
+#include "game/ui/scrCanvasManager.h"
+#include "game/ui/scrFeedback.h"
 
 // Under `valgrind --tool=callgrind --instr-atstart=no` only the measured scene frames are
 // instrumented: their instruction count is a cost figure that a busy machine does not blur.
@@ -228,13 +236,36 @@ void PrintLine(const std::string& name, const Timing& t, const Timing& empty,
   std::fflush(stdout);
 }
 
+// The feedback at its busiest, on frame `frame` of a measurement (see --effects): in play,
+// or (`win`) over the win panel with its confetti.
+void PlayEffects(mp::World& world, int frame, bool win) {
+  mp::scrGameManager* gm = mp::scrGameManager::manager.get();
+  mp::scrCanvasManager* hud = mp::scrCanvasManager::manager.get();
+  mp::scrFeedback& feedback = mp::scrFeedback::Get(world);
+  if (win) {
+    if (frame == 0 && hud && hud->winPanel) {
+      hud->winPanel->gameObject().SetActive(true);
+      if (!std::getenv("MAGPILE_BENCH_NO_CONFETTI")) feedback.Celebrate();
+    }
+    return;
+  }
+  mp::vec3 at = gm && gm->endPoint ? gm->endPoint->position() : mp::vec3(0);
+  if (frame % 60 == 0)
+    for (int i = 0; i < 3; ++i) feedback.ItemShredded(at, 120);
+  if (frame % 60 == 30) {
+    feedback.Knock(8);
+    mp::Vibrate();
+  }
+}
+
 struct Args {
   std::string assets = MAGPILE_ASSETS_DIR;
   std::vector<std::string> levels;
   int frames = 300;
-  std::string shot;   // writes the last measured frame of the first scene
-  std::string scene;  // one of the built-in scenes only
-  float settle = 3;   // seconds a level runs before it is measured (past the opening camera)
+  std::string shot;      // writes the last measured frame of the first scene
+  std::string scene;     // one of the built-in scenes only
+  float settle = 3;      // seconds a level runs before it is measured (past the opening camera)
+  bool effects = false;  // also measure each level with the feedback running
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -253,10 +284,13 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.scene = argv[++i];
     else if (arg == "--settle" && hasValue)
       a.settle = std::max(0.0f, float(std::atof(argv[++i])));
+    else if (arg == "--effects")
+      a.effects = true;
     else {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
-                   "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS]\n");
+                   "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
+                   "[--effects]\n");
       return false;
     }
   }
@@ -372,6 +406,16 @@ int main(int argc, char** argv) {
     Timing t = Time(*window, args.frames, draw, [&] { world.Frame(1.0f / 60); });
     PrintLine(world.buildList()[index].name, t, empty, renderer->stats());
     shoot();
+    if (!args.effects) continue;
+    for (bool win : {false, true}) {
+      int frame = 0;
+      Timing busy = Time(*window, args.frames, draw, [&] {
+        PlayEffects(world, frame++, win);
+        world.Frame(1.0f / 60);
+      });
+      PrintLine(world.buildList()[index].name + (win ? "+win" : "+effects"), busy, empty,
+                renderer->stats());
+    }
   }
   return code;
 }

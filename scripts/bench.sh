@@ -69,6 +69,8 @@ render() {
   local args=()
   for ((n = 0; n < levels; ++n)); do args+=(--level "$n"); done
   if grep -q -a -- '--frames' "$b"; then args+=(--frames "$render_frames"); fi
+  # Each level again with the game's feedback running, when this bench_render knows how.
+  if grep -q -a -- '--effects' "$b"; then args+=(--effects); fi
   text=$(SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 pin "$render_cpus" "$b" --assets "$assets" \
     "${args[@]}" 2>&1) || true
   { echo "== render levels"; echo "$text"; echo; } >>"$out"

@@ -12,6 +12,8 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
   v("burstCount", burstCount);
   v("duration", duration);
   v("color", color);
+  v("startSize", startSize);
+  v("startSpeed", startSpeed);
 }
 
 void ParticleSystem::OnCreate() {

@@ -11,9 +11,11 @@ namespace mp {
 
 class ParticleSystem final : public Component {
  public:
-  int burstCount = 10;  // particles per Play
-  float duration = 1;   // seconds
-  vec4 color{1};        // RGBA 0..1
+  int burstCount = 10;      // particles per Play
+  float duration = 1;       // seconds
+  vec4 color{1};            // RGBA 0..1
+  float startSize = 0.18f;  // metres across at the burst's start; shrinks to 40% by its end
+  float startSpeed = 1;     // scales the particles' launch speed (1: 1.5 to 3.5 m/s)
 
   void VisitFields(FieldVisitor& v) override;
 

@@ -83,10 +83,10 @@ void AddBurst(const ParticleSystem& p, std::vector<Billboard>& out) {
   for (int i = 0; i < n; ++i) {
     uint32_t s = seed + uint32_t(i) * 3u;
     float yaw = Hash01(s) * 6.2831853f, up = 0.3f + 0.7f * Hash01(s + 1);
-    float speed = 1.5f + 2.0f * Hash01(s + 2);
+    float speed = (1.5f + 2.0f * Hash01(s + 2)) * p.startSpeed;
     vec3 dir = glm::normalize(vec3(std::cos(yaw) * (1 - up), up, std::sin(yaw) * (1 - up)));
     vec3 pos = origin + dir * speed * t + vec3(0, -4.9f, 0) * t * t;
-    out.push_back({pos, 0.18f * (1 - 0.6f * u), vec4(vec3(p.color), p.color.a * (1 - u))});
+    out.push_back({pos, p.startSize * (1 - 0.6f * u), vec4(vec3(p.color), p.color.a * (1 - u))});
   }
 }
 
@@ -247,7 +247,21 @@ struct Renderer::Interface {
     vec2 handleOffset(0);
     auto* joystick = g.GetComponent<Joystick>();
     if (joystick && joystick->isActiveAndEnabled() && hasRect) {
-      handleOffset = joystick->input() * rect.size * 0.5f * joystick->handleRange * vec2(1, -1);
+      // The knob never leaves the ring, whatever the axes or the handle range say: a drawn
+      // Handle stays wholly inside it, the default knob's centre stays on it.
+      vec2 input = joystick->input();
+      if (float length = glm::length(input); length > 1) input /= length;
+      float reach = std::min(joystick->handleRange, 1.0f);
+      handleOffset = input * rect.size * 0.5f * reach * vec2(1, -1);
+      if (Transform* handle = g.transform().Find("Handle")) {
+        if (auto* hr = handle->gameObject().GetComponent<RectTransform>()) {
+          vec2 knob = hr->ScreenRect(screen).size;
+          float room = std::max(
+              0.0f, (std::min(rect.size.x, rect.size.y) - std::max(knob.x, knob.y)) * 0.5f);
+          if (float length = glm::length(handleOffset); length > room)
+            handleOffset *= room / length;
+        }
+      }
       if (!g.transform().Find("Handle") && !g.GetComponent<Image>())
         DefaultJoystick(rect, handleOffset);
     }
@@ -373,18 +387,24 @@ void Renderer::DrawInterface(World& world, vec2 screen, const SceneFrame& frame,
   }
 
   if (auto* fx = world.GetSystem<FxSystem>()) {
-    // Vibration on the desktop: a short glow around the screen's edge.
+    // Vibration on the desktop: a short, quiet glow along the screen's edge, fading inward
+    // in three bands and out over 0.18 s.
+    constexpr float kPulseSeconds = 0.18f;
     int count = fx->vibration().count;
-    if (count > lastVibrations_) pulseLeft_ = 0.25f;
+    if (count > lastVibrations_) pulseLeft_ = kPulseSeconds;
     lastVibrations_ = count;
     if (pulseLeft_ > 0) {
-      vec4 glow(1, 0.45f, 0.2f, 0.7f * pulseLeft_ / 0.25f);
-      float w = 14 * screen.x / kReferenceScreen.x;
+      float fade = pulseLeft_ / kPulseSeconds;
+      float band = 2.5f * screen.x / kReferenceScreen.x;
       unsigned white = textures_->white().id;
-      quads_->Rect({0, 0}, {screen.x, w}, glow, white);
-      quads_->Rect({0, screen.y - w}, screen, glow, white);
-      quads_->Rect({0, w}, {w, screen.y - w}, glow, white);
-      quads_->Rect({screen.x - w, w}, {screen.x, screen.y - w}, glow, white);
+      for (int i = 0; i < 3; ++i) {
+        vec4 glow(1, 0.93f, 0.8f, (0.3f - 0.09f * float(i)) * fade);
+        float a = band * float(i), b = band * float(i + 1);
+        quads_->Rect({a, a}, {screen.x - a, b}, glow, white);
+        quads_->Rect({a, screen.y - b}, {screen.x - a, screen.y - a}, glow, white);
+        quads_->Rect({a, b}, {b, screen.y - b}, glow, white);
+        quads_->Rect({screen.x - b, b}, {screen.x - a, screen.y - b}, glow, white);
+      }
       pulseLeft_ -= realDt;
     }
     const CursorInfo& cursor = fx->cursor();

@@ -1,5 +1,6 @@
 #include "game/ads/ads.h"
 
+#include "game/ads/scrTestAdPanel.h"
 #include "game/flow/scrGameManager.h"
 
 namespace mp {
@@ -22,6 +23,7 @@ void RegisterAdsTypes() {
       .Operation("GetRewardedAdBonus", &G::GetRewardedAdBonus)
       .Operation("GetAdReward", &G::GetAdReward)
       .Operation("GetAdPermaReward", &G::GetAdPermaReward);
+  Types().Add<scrTestAdPanel>("scrTestAdPanel").Operation("Close", &scrTestAdPanel::Close);
 }
 
 }  // namespace mp

@@ -1,11 +1,12 @@
 // Ad pacing and rewarded offers, kept in the game manager: the loader of the stored pacing
 // settings with its wait for the remote-settings service, the interstitial decision at each
-// level end (logged; no ad service is called), the hooks an ad service and a remote-settings
-// service would call, the game-over offer button and the grants.
+// level end (logged; with the test service, a due interstitial is shown), the hooks an ad
+// service and a remote-settings service call, the game-over offer button and the grants.
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/store/Store.h"
+#include "game/ads/scrTestAdPanel.h"
 #include "game/economy/soUpgrade.h"
 #include "game/flow/Numbers.h"
 #include "game/flow/scrGameManager.h"
@@ -67,6 +68,42 @@ bool scrGameManager::TryGetIntValue(const std::string& /*_key*/, int& /*_result*
   return false;
 }
 
+// ------------------------------------------------------------------ the test service
+
+namespace {
+
+bool TestService() {
+  return scrTestAdPanel::service == AdServiceEnum::Test;
+}
+
+// A due interstitial: the test service shows it and reports its close.
+void RequestInterstitial(scrGameManager& gm) {
+  if (!TestService()) return;
+  Ref<scrGameManager> self = &gm;
+  scrTestAdPanel::Show(gm.world(), scrTestAdPanel::Kind::Interstitial, "Interstitial",
+                       [self](bool) {
+                         if (self) self->OnInterstitialClose();
+                       });
+}
+
+// A rewarded video for the game-over offer: watched, the video hook and the grant run;
+// closed early, the failure hook.
+void RequestRewarded(scrGameManager& gm, const std::string& placement) {
+  if (!TestService()) return;
+  Ref<scrGameManager> self = &gm;
+  scrTestAdPanel::Show(gm.world(), scrTestAdPanel::Kind::Rewarded, placement, [self](bool watched) {
+    if (!self) return;
+    if (!watched) {
+      self->OnVideoFail();
+      return;
+    }
+    self->OnVideoSuccess();
+    self->GetRewardedAdBonus();
+  });
+}
+
+}  // namespace
+
 // ------------------------------------------------------------------ the decision
 
 void scrGameManager::ShowInterstitialAd() {
@@ -110,6 +147,7 @@ void scrGameManager::ShowInterstitialAd() {
   if (INTERSTITIAL_AD_INTERVAL_DEPENDENCY == "AND") {
     if (control == 2) {
       LogLine("ShowInterstitialAd REQUEST");
+      RequestInterstitial(*this);
       return;
     }
     LogLine("INTERSTITIAL_AD_INTERVAL_DEPENDENCY TRUE: " + std::to_string(control));
@@ -117,6 +155,7 @@ void scrGameManager::ShowInterstitialAd() {
   }
   if (control >= 1) {
     LogLine("ShowInterstitialAd REQUEST");
+    RequestInterstitial(*this);
     return;
   }
   LogLine("INTERSTITIAL_AD_INTERVAL_DEPENDENCY FALSE: " + std::to_string(control));
@@ -136,7 +175,8 @@ void scrGameManager::WatchFailAdButton() {
   std::string placement = currentRewardType == RewardTypeEnum::GetTriple  ? "RV_GetTriple"
                           : currentRewardType == RewardTypeEnum::FillTank ? "RV_FillTank"
                                                                           : "NULL";
-  failAdCoroutine = StartSequence(*this, FailAdCor(std::move(placement)));
+  failAdCoroutine = StartSequence(*this, FailAdCor(placement));
+  RequestRewarded(*this, placement);
 }
 
 Sequence scrGameManager::FailAdCor(std::string _adName) {
@@ -147,14 +187,16 @@ Sequence scrGameManager::FailAdCor(std::string _adName) {
 }
 
 bool scrGameManager::IsRewardedAdAvalible(const std::string& /*_adName*/) {
-  return false;
+  return TestService();
 }
 
 void scrGameManager::GetRewardedAdBonus() {
   switch (currentRewardType) {
     case RewardTypeEnum::GetTriple:
-      currentMoney += 2 * gainedMoney;
-      Settings().SetFloat("Money", currentMoney);
+      if (IsFiniteCredit(currentMoney, 2 * gainedMoney, "money")) {
+        currentMoney += 2 * gainedMoney;
+        Settings().SetFloat("Money", currentMoney);
+      }
       Restart();
       return;
     case RewardTypeEnum::FillTank: {

@@ -9,6 +9,7 @@
 #include "game/crane/scrMagnetController.h"
 #include "game/flow/scrGameManager.h"
 #include "game/ui/scrCanvasManager.h"
+#include "game/ui/scrFeedback.h"
 
 namespace mp {
 
@@ -159,6 +160,7 @@ void scrMagnet::OnContactEnter(const Contact& contact) {
     gm->magnetController->wreckStopTimer = 0.5f;
   vec3 ball = transform().position();
   junk->KnockThis(ball, wreckingBallPower, wreckingBallMode);
+  scrFeedback::Get(world()).Knock(glm::length(contact.relativeVelocity));
   if (hingeBody) {
     vec3 away = ball - junk->transform().position();
     float length = glm::length(away);

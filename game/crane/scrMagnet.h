@@ -74,7 +74,6 @@ class scrMagnet : public Behaviour {
   void Catch(scrJunk& junk, Transform& point);
   void ShowFull();
   void ReleaseIntoShredder(scrJunk& junk, const std::shared_ptr<DropState>& state);
-  void ShredChain(Ref<scrJunk> junk, std::shared_ptr<DropState> state);
 
   float currentMagnetPower_ = 0;
   Ref<Transform> referancePoint_;

@@ -4,10 +4,9 @@
 #include <memory>
 
 #include "engine/fx/Device.h"
-#include "engine/tween/tween.h"
 #include "game/crane/scrMagnet.h"
 #include "game/flow/scrGameManager.h"
-#include "game/shredder/scrScrapBarCreator.h"
+#include "game/shredder/ShredChain.h"
 #include "game/ui/scrCanvasManager.h"
 
 namespace mp {
@@ -20,30 +19,11 @@ struct scrMagnet::DropState {
 
 namespace {
 
-void SetShredderSpeed(float speed) {
-  scrGameManager* gm = scrGameManager::manager.get();
-  if (gm && gm->shredderMachine) gm->shredderMachine->SetFloat("Speed", speed);
-}
-
-float ShredderSpeed() {
-  scrGameManager* gm = scrGameManager::manager.get();
-  return gm ? gm->shredderSpeed : 1;
-}
-
-void ShowShredderEffect(bool on) {
-  scrGameManager* gm = scrGameManager::manager.get();
-  if (gm && gm->shredderEffect) gm->shredderEffect->SetActive(on);
-}
-
 // A height of the game manager's drop points, or `fallback` when the level has none.
 float HeightOf(Ref<Transform> scrGameManager::*field, float fallback) {
   scrGameManager* gm = scrGameManager::manager.get();
   if (!gm || !(gm->*field)) return fallback;
   return (gm->*field)->position().y;
-}
-
-void AddScrap(float points) {
-  if (scrScrapBarCreator::manager) scrScrapBarCreator::manager->currentScrapPoint += points;
 }
 
 }  // namespace
@@ -79,90 +59,24 @@ void scrMagnet::ReleaseIntoShredder(scrJunk& junk, const std::shared_ptr<DropSta
   currentItemWeight = std::clamp(currentItemWeight - junk.myWeight, 0.0f, itemWeightLimit);
   vec3 at = item.position();
   state->target = {at.x, HeightOf(&scrGameManager::secondEndPoint, at.y), at.z};
-  Ref<scrMagnet> self = this;
-  Ref<scrJunk> ref = &junk;
-  Tweens().Move(item, state->target, 0.3f).SetEase(EaseType::Linear).OnComplete([self, ref, state] {
-    if (self && ref) self->ShredChain(ref, state);
-  });
-}
 
-// From 0.3 s after the drop: jitter, steady run and sink, score, slow-down, leftover scrap.
-void scrMagnet::ShredChain(Ref<scrJunk> junk, std::shared_ptr<DropState> state) {
-  Transform& item = junk->transform();
-  Ref<Transform> itemRef = &item;
-  auto speed = std::make_shared<float>(0);
-  auto get = [speed] { return *speed; };
-  auto set = [speed](float v) { *speed = v; };
-  float shredderSpeed = ShredderSpeed();
-  bool vibrationOn = isVibrationOn;
-  float shakeDuration = shakeRotateDuration;
-  vec3 shakePower(shakeRotatePower);
-  int shakeVibrato = shakeRotateVibrato;
-  float shakeRandom = shakeRotateRandom;
-
-  auto slowDown = [junk, itemRef] {
-    ShowShredderEffect(false);
-    if (scrGameManager::manager && junk)
-      scrGameManager::manager->GetPoint(junk->myPoint, junk->myPoint);
-    auto slow =
-        std::make_shared<float>(scrGameManager::manager && scrGameManager::manager->shredderMachine
-                                    ? scrGameManager::manager->shredderMachine->GetFloat("Speed")
-                                    : 0);
-    Tweens()
-        .To([slow] { return *slow; }, [slow](float v) { *slow = v; }, 0, 1)
-        .SetEase(EaseType::OutBack)
-        .SetTarget(itemRef.get())
-        .OnUpdate([slow] { SetShredderSpeed(*slow); })
-        .OnComplete([junk] {
-          if (!junk) return;
-          if (junk->myWeight > 0) {
-            AddScrap(junk->myWeight);
-            junk->world().Destroy(*junk);
-          }
-        });
-  };
-
-  auto steadyRun = [=] {
-    if (!itemRef) return;
-    if (!state->vibrated) {
-      state->vibrated = true;
-      if (vibrationOn) Vibrate();
-    }
-    *speed = shredderSpeed;
-    Tweens()
-        .To(get, set, shredderSpeed, 0.5f)
-        .SetEase(EaseType::Linear)
-        .SetTarget(itemRef.get())
-        .OnUpdate([speed, junk] {
-          SetShredderSpeed(*speed);
-          if (junk && junk->myWeight > 0) {
-            AddScrap(1);
-            junk->myWeight -= 1;
-          }
-        });
-    ShowShredderEffect(true);
+  ShredChainOptions options;
+  options.shakeRotateDuration = shakeRotateDuration;
+  options.shakeRotatePower = shakeRotatePower;
+  options.shakeRotateVibrato = shakeRotateVibrato;
+  options.shakeRotateRandom = shakeRotateRandom;
+  // Every item of one drop sinks to the same spot: the last released item's, at endPoint's
+  // height; the first item to get there vibrates the device once.
+  options.sinkTarget = [state] {
     state->target.y = HeightOf(&scrGameManager::endPoint, state->target.y);
-    Tweens().Move(*itemRef, state->target, 1).SetEase(EaseType::Linear);
-    Tweens()
-        .Scale(*itemRef, vec3(0), 1)
-        .SetEase(EaseType::InQuint)
-        .OnUpdate([=] {
-          if (itemRef)
-            Tweens().ShakeRotation(*itemRef, shakeDuration, shakePower, shakeVibrato, shakeRandom,
-                                   false, true);
-        })
-        .OnComplete(slowDown);
+    return state->target;
   };
-
-  Tweens()
-      .To(get, set, shredderSpeed * 0.5f, 0.1f)
-      .SetEase(EaseType::Linear)
-      .SetTarget(&item)
-      .OnUpdate([speed, itemRef] {
-        SetShredderSpeed(*speed);
-        if (itemRef) Tweens().ShakePosition(*itemRef, 0.1f, vec3(1), 1, 1, false, true);
-      })
-      .OnComplete(steadyRun);
+  options.onSteadyRun = [state, vibrationOn = isVibrationOn] {
+    if (state->vibrated) return;
+    state->vibrated = true;
+    if (vibrationOn) Vibrate();
+  };
+  StartShredChain(junk, state->target, std::move(options));
 }
 
 void scrMagnet::DropWithRigidbody(float _power) {

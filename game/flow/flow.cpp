@@ -6,6 +6,7 @@
 #include "game/flow/scrMoveWithWaypoints.h"
 #include "game/flow/scrSlider.h"
 #include "game/flow/scrTimer.h"
+#include "game/flow/soCampaign.h"
 
 namespace mp {
 namespace {
@@ -58,6 +59,7 @@ void RegisterFlowTypes() {
       .Operation("Restart", &G::Restart)
       .Operation("TriggerEvents", &G::TriggerEvents);
   Types().Add<scrTimer>("scrTimer");
+  Types().Add<soCampaign>("soCampaign");
   Types().Add<scrSlider>("scrSlider");
   Types()
       .Add<scrMoveWithWaypoints>("scrMoveWithWaypoints")

@@ -1,7 +1,6 @@
 #include "game/forklift/JunkLinks.h"
 
 #include "game/flow/scrGameManager.h"
-#include "game/shredder/scrScrapBarCreator.h"
 #include "game/ui/scrCanvasManager.h"
 
 namespace mp::forklift {
@@ -16,30 +15,12 @@ void TakeOnPallet(scrJunk& junk) {
   junk.isHold(true);
 }
 
-float Weight(const scrJunk& junk) {
-  return junk.myWeight;
-}
-void SetWeight(scrJunk& junk, float weight) {
-  junk.myWeight = weight;
-}
-float Points(const scrJunk& junk) {
-  return junk.myPoint;
-}
-
 void SpendGas() {
   if (scrGameManager::manager) scrGameManager::manager->SpendGas();
 }
 
-void GetPoint(float points) {
-  if (scrGameManager::manager) scrGameManager::manager->GetPoint(points, points);
-}
-
 void PlayShredderSfx() {
   if (scrGameManager::manager) scrGameManager::manager->PlayShredderSfx();
-}
-
-void GetScrap(float weight) {
-  if (scrScrapBarCreator::manager) scrScrapBarCreator::manager->GetScrap(weight);
 }
 
 void DisplayFull() {

@@ -1,6 +1,8 @@
 #include "game/ui/hud.h"
 
 #include "game/ui/scrCanvasManager.h"
+#include "game/ui/scrFeedback.h"
+#include "game/ui/scrStickHint.h"
 #include "game/ui/soPrefabDatabase.h"
 
 namespace mp {
@@ -30,6 +32,8 @@ void RegisterHudTypes() {
       .Operation("ToggleSoundEffect", &C::ToggleSoundEffect)
       .Operation("ToggleVibration", &C::ToggleVibration);
   Types().Add<soPrefabDatabase>("soPrefabDatabase");
+  Types().Add<scrFeedback>("scrFeedback");
+  Types().Add<scrStickHint>("scrStickHint");
 }
 
 }  // namespace mp

@@ -5,10 +5,13 @@
 #include "engine/Engine.h"
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
+#include "game/ads/scrTestAdPanel.h"
 #include "game/crane/scrMagnetController.h"
 #include "game/economy/MoneyText.h"
 #include "game/flow/Numbers.h"
 #include "game/flow/scrGameManager.h"
+#include "game/flow/soCampaign.h"
+#include "game/ui/CampaignStrip.h"
 
 namespace mp {
 namespace {
@@ -58,14 +61,15 @@ void scrCanvasManager::VisitFields(FieldVisitor& v) {
   v("settingsPanel", settingsPanel);
   v("settingButton", settingButton);
   v("loadingSlider", loadingSlider);
+  v("loadingMachineLabel", loadingMachineLabel);
   v("debugMessageDisplayer", debugMessageDisplayer);
   v("fullTextDisplayer", fullTextDisplayer);
   v("upgradeList", upgradeList);
   v("permaUpgradeList", permaUpgradeList);
   v("soundOn", soundOn);
   v("soundOff", soundOff);
-  v("vibrationOnSprite", vibrationOnSprite);
-  v("vibrationOffSprite", vibrationOffSprite);
+  v.FileField("vibrationOnSprite", vibrationOnSprite, AssetFolder::Textures);
+  v.FileField("vibrationOffSprite", vibrationOffSprite, AssetFolder::Textures);
   v("isGameLoopFinished", isGameLoopFinished);
   v("complatedLevelCount", complatedLevelCount);
   v("isSoundOn", isSoundOn);
@@ -98,6 +102,7 @@ void scrCanvasManager::OnStart() {
   int n = isGameLoopFinished == 0 ? world().activeSceneIndex() : complatedLevelCount;
   if (currentLevelDisplayer)
     currentLevelDisplayer->SetText("Level " + std::to_string(SaturatingAdd(n, 1)));
+  BuildCampaignStrip(*this, soCampaign::Load());
 }
 
 // ------------------------------------------------------------------ frame rate
@@ -233,8 +238,10 @@ void scrCanvasManager::CloseSettings() {
 // ------------------------------------------------------------------ offer button and relays
 
 namespace {
+// Names the offer; with no advertisement service at all (`--ads none`) the offer is hidden.
 void SetOfferLabel(const Ref<Button>& button, const char* label) {
   if (!button) return;
+  button->gameObject().SetActive(scrTestAdPanel::service != AdServiceEnum::None);
   if (Text* text = button->gameObject().GetComponentInChildren<Text>(true)) text->SetText(label);
 }
 }  // namespace

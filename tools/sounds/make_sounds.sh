@@ -29,6 +29,28 @@ sox "$tmp/c1.wav" "$tmp/c2.wav" $fmt "$out/coin.wav" norm -6
 make shredder synth 1.2 brownnoise synth 1.2 sawtooth mix 60 tremolo 18 70 \
   fade 0.02 1.2 0.5 norm -4
 
+# Crunch: one item swallowed, a short gritty bite with a dull thud under it.
+sox -n $fmt "$tmp/k1.wav" synth 0.16 brownnoise fade 0 0.16 0.13 vol 0.9
+sox -n $fmt "$tmp/k2.wav" synth 0.16 sine 140:60 fade 0 0.16 0.12 vol 0.7
+sox -m "$tmp/k1.wav" "$tmp/k2.wav" $fmt "$out/crunch.wav" highpass 90 norm -5
+
+# Knock: the wrecking ball's hit, a low hollow bang that dies fast (played louder for harder hits).
+sox -n $fmt "$tmp/n1.wav" synth 0.35 sine 90:45 fade 0 0.35 0.32 vol 0.9
+sox -n $fmt "$tmp/n2.wav" synth 0.08 pinknoise fade 0 0.08 0.07 vol 0.6
+sox -m "$tmp/n1.wav" "$tmp/n2.wav" $fmt "$out/knock.wav" norm -3
+
+# Cheer: a win, a rising major arpeggio in bright squares over a soft noise swell.
+i=0
+for f in 523.25 659.25 783.99 1046.50; do
+  sox -n $fmt "$tmp/h$i.wav" synth 0.12 square "$f" fade 0.005 0.12 0.06 vol 0.4
+  i=$((i + 1))
+done
+sox -n $fmt "$tmp/h4.wav" synth 0.5 square 1046.50 synth 0.5 sine mix 1318.51 \
+  fade 0.005 0.5 0.4 vol 0.4
+sox "$tmp"/h0.wav "$tmp"/h1.wav "$tmp"/h2.wav "$tmp"/h3.wav "$tmp"/h4.wav $fmt "$tmp/arp.wav"
+sox -n $fmt "$tmp/swell.wav" synth 0.98 pinknoise fade 0.3 0.98 0.5 vol 0.15
+sox -m "$tmp/arp.wav" "$tmp/swell.wav" $fmt "$out/cheer.wav" norm -4
+
 # Magnet hold: an electric hum that swells and fades.
 make magnetHold synth 1.0 sine 110 synth 1.0 sine mix 220 synth 1.0 square mix 55 \
   tremolo 8 40 fade 0.1 1.0 0.3 norm -6
