@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "app/HostOptions.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/Overlay.h"
 #include "app/RefusedScene.h"
@@ -107,8 +108,19 @@ class Host {
     last_ = start;
     loadSeconds_ = 0;
     if (!driver_.Step(dt_)) return false;
+    // The frame's own work, the wait for the next one left out: it sets the 3D's resolution.
+    renderer_.ReportFrameTime(
+        std::chrono::duration<float, std::milli>(Clock::now() - start).count());
     if (pace && running_) Cap(start);
     return running_;
+  }
+
+  // Writes the session's input (--record) for the frames run; 1 when it cannot.
+  int SaveRecording() {
+    std::string error;
+    if (!recorder_ || recorder_->Save(o_.recordPath, driver_.frame(), error)) return 0;
+    fmt::print(stderr, "play: --record: {}\n", error);
+    return 1;
   }
 
   // Called by the scene builder: keeps the window answering while a level loads.
@@ -130,13 +142,17 @@ class Host {
       SetPlayerHooks(screen_);
       player_.BeginFrame(world_, frame);  // its pointer events join the platform's queue
       PumpEvents();
-      if (!running_) return false;
+      if (!running_ || player_.ended()) return false;
       input_.EndFrame(screen_);
+      if (recorder_)
+        recorder_->Record(
+            {frame, dt_, &world_.input, screen_, &player_.applied(), input_.KeyboardAxes()});
       return true;
     };
     steps.render = [this] {
       renderer_.Render(world_, int(screen_.x), int(screen_.y), dt_);
-      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt_);
+      if (overlay_ && overlay_->visible())
+        overlay_->Draw(world_, dt_, renderer_.stats().resolutionScale);
     };
     steps.endFrame = [this](int frame) {
       bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||
@@ -273,6 +289,8 @@ class Host {
   HostInput input_;
   FrameDriver driver_;
   std::unique_ptr<Overlay> overlay_;
+  std::optional<InputRecorder> recorder_ =
+      o_.recordPath.empty() ? std::nullopt : std::optional<InputRecorder>(std::in_place);
   Clock::time_point last_;
   vec2 screen_{0};  // this frame's drawn size in pixels
   float dt_ = 0;    // this frame's time in seconds
@@ -399,8 +417,8 @@ bool WindowSession::Tick(bool pace) {
 int WindowSession::Finish() {
   World& world = parts_->engine->world();
   world.Quit();
+  int code = parts_->host->SaveRecording();
   world.sceneBuilder = parts_->build;
-  int code = 0;
   std::string error;
   for (const std::string& probe : parts_->options.probes) {
     if (auto value = ReadProbe(world, probe, error)) {

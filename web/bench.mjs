@@ -65,9 +65,9 @@ for (const spec of levels) {
     Module.ccall('magpile_frame_ms', 'number', ['number', 'number'], [n, q])), frames);
   await context.close();
   const base = Number(desktop);
-  const baseline = desktop ? `desktop rendered frame median ${base.toFixed(2)} ms` : 'no desktop figure';
+  const baseline = desktop ? `desktop rendered frame (menu) median ${base.toFixed(2)} ms` : 'no desktop figure';
   const goal = desktop ? `<= 1.5x desktop: ${median <= 1.5 * base ? 'met' : 'MISSED'} (${(median / base).toFixed(2)}x)` : '';
-  row(`web frame, ${name}, 540x960, headless Chromium (SwiftShader)`,
+  row(`web frame, ${name} menu, 540x960, headless Chromium (SwiftShader)`,
       `median ${median.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms`, baseline, goal);
 }
 await browser.close();

@@ -17,6 +17,8 @@ namespace mp {
 std::span<const char* const> EnumNames(RewardTypeEnum) {
   static constexpr const char* names[] = {"NULL", "FillTank", "GetTriple", "Upgrade",
                                           "PermaUpgrade"};
+  static_assert(std::size(names) == size_t(RewardTypeEnum::PermaUpgrade) + 1,
+                "one name for each RewardTypeEnum");
   return names;
 }
 
