@@ -164,6 +164,11 @@ int RunHeadless(const HostOptions& options) {
   if (!player.finished())
     fmt::print(stderr, "run: {} input events come after the last frame and were not applied\n",
                player.pending());
+  if (player.failedCount() > 0) {
+    fmt::print(stderr, "run: {} input events could not be carried out (see the \"input:\" lines)\n",
+               player.failedCount());
+    code = 1;
+  }
 
   for (const std::string& probe : options.probes) {
     std::string error;
