@@ -9,11 +9,11 @@
 // once it ends or is stopped.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Portable.h"
 #include "engine/core/World.h"
 
 namespace mp {
@@ -21,7 +21,7 @@ namespace mp {
 class Sequence {
  public:
   struct promise_type;
-  using handle_type = std::coroutine_handle<promise_type>;
+  using handle_type = portable::coroutine_handle<promise_type>;
 
   enum class Wake { None, Seconds, NextFrame, EndOfFrame };
 
@@ -31,8 +31,8 @@ class Sequence {
     int frameArmed = 0;  // the frame in which the wait began
     bool done = false;
     Sequence get_return_object() { return Sequence(handle_type::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept {
+    portable::suspend_always initial_suspend() noexcept { return {}; }
+    portable::suspend_always final_suspend() noexcept {
       done = true;
       return {};
     }
