@@ -2,6 +2,25 @@
 
 #include <fmt/format.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A browser answers GL_RENDERER with its own name; its debug extension (where offered)
+// names the renderer behind it. 1 when that one draws on the CPU.
+// clang-format off
+EM_JS(int, BrowserDrawsInSoftware, (), {
+  if (typeof GLctx == "undefined" || !GLctx) return 0;
+  var info = GLctx.getExtension("WEBGL_debug_renderer_info");
+  var name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER));
+  name = name.toLowerCase();
+  var soft = ["llvmpipe", "softpipe", "swiftshader", "swrast"];
+  for (var i = 0; i < soft.length; ++i)
+    if (name.indexOf(soft[i]) >= 0) return 1;
+  return 0;
+});
+// clang-format on
+#endif
+
 namespace mp::render {
 namespace {
 
@@ -59,6 +78,9 @@ std::string GlErrorText() {
 }
 
 bool SoftwareRenderer() {
+#ifdef __EMSCRIPTEN__
+  if (BrowserDrawsInSoftware()) return true;
+#endif
   const GLubyte* name = glGetString(GL_RENDERER);
   const std::string r = name ? reinterpret_cast<const char*>(name) : "";
   for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
