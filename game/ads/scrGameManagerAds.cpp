@@ -8,23 +8,11 @@
 #include "engine/store/Store.h"
 #include "game/ads/scrTestAdPanel.h"
 #include "game/economy/soUpgrade.h"
-#include "game/flow/Numbers.h"
+#include "game/common/Numbers.h"
 #include "game/flow/scrGameManager.h"
 #include "game/ui/scrCanvasManager.h"
 
 namespace mp {
-
-std::span<const char* const> EnumNames(RewardTypeEnum) {
-  static constexpr const char* names[] = {"NULL", "FillTank", "GetTriple", "Upgrade",
-                                          "PermaUpgrade"};
-  return names;
-}
-
-std::string_view RewardTypeName(RewardTypeEnum type) {
-  auto names = EnumNames(type);
-  size_t i = size_t(type);
-  return i < names.size() ? names[i] : "NULL";
-}
 
 // ------------------------------------------------------------------ settings loader
 

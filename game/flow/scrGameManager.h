@@ -15,9 +15,10 @@
 #include "engine/fx/Animator.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/sequence/Sequence.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
-#include "game/ads/RewardTypeEnum.h"
-#include "game/ads/TaskCompletion.h"
+#include "game/common/RewardTypeEnum.h"
+#include "game/common/TaskCompletion.h"
 #include "game/flow/EventStruct.h"
 #include "game/flow/InvokeStruct.h"
 
@@ -242,6 +243,11 @@ class scrGameManager : public Behaviour {
   void PlayEngineStart();
   void PlayEngineWork();
   void PlayEngineStop();
+
+  // --- the crane's parts the HUD and the upgrades reach (bodies in game/crane)
+  Joystick* CraneJoystick() const;            // the magnet controller's stick, or nullptr
+  void SetMagnetVibration(bool on);           // the magnet's buzz on picks
+  void RaiseItemWeightLimit(float increase);  // the magnet's hold limit, in weight units
 
   // The level number M of the stored attempt and reward keys: the completed-level count
   // for a level won before, else the build index.

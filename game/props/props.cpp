@@ -4,7 +4,7 @@
 
 #include "engine/data/data.h"
 #include "engine/physics/physics.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/props/MouseManager.h"
 #include "game/props/Rotate.h"
 #include "game/props/conveyorBand.h"

@@ -5,10 +5,9 @@
 #include "engine/Engine.h"
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
-#include "game/ads/scrTestAdPanel.h"
-#include "game/crane/scrMagnetController.h"
-#include "game/economy/MoneyText.h"
-#include "game/flow/Numbers.h"
+#include "game/common/AdService.h"
+#include "game/common/MoneyText.h"
+#include "game/common/Numbers.h"
 #include "game/flow/scrGameManager.h"
 #include "game/flow/soCampaign.h"
 #include "game/ui/CampaignStrip.h"
@@ -30,8 +29,7 @@ GameObject* ParentObject(const Component* c) {
 
 Joystick* CraneJoystick() {
   scrGameManager* gm = scrGameManager::manager.get();
-  if (!gm || !gm->magnetController) return nullptr;
-  return gm->magnetController->joystick.get();
+  return gm ? gm->CraneJoystick() : nullptr;
 }
 
 }  // namespace
@@ -240,7 +238,7 @@ namespace {
 // Names the offer; with no advertisement service at all (`--ads none`) the offer is hidden.
 void SetOfferLabel(const Ref<Button>& button, const char* label) {
   if (!button) return;
-  button->gameObject().SetActive(scrTestAdPanel::service != AdServiceEnum::None);
+  button->gameObject().SetActive(adService != AdServiceEnum::None);
   if (Text* text = button->gameObject().GetComponentInChildren<Text>(true)) text->SetText(label);
 }
 }  // namespace

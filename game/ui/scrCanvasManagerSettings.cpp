@@ -4,7 +4,6 @@
 #include "engine/Engine.h"
 #include "engine/fx/Device.h"
 #include "engine/store/Store.h"
-#include "game/crane/scrMagnet.h"
 #include "game/flow/scrGameManager.h"
 #include "game/ui/scrCanvasManager.h"
 
@@ -55,7 +54,7 @@ void scrCanvasManager::ToggleVibration() {
   ShowIcon(vibrationDisplayer, isVibrationOn, vibrationOnSprite, vibrationOffSprite);
   Settings().SetInt("isVibrationOn", isVibrationOn ? 1 : 0);
   scrGameManager* gm = Manager();
-  if (gm && gm->magnet) gm->magnet->isVibrationOn = isVibrationOn;
+  if (gm) gm->SetMagnetVibration(isVibrationOn);
   if (gm) gm->PlayUISound();
   // The feedback buzz comes whether vibration was just turned on or off.
   Vibrate();

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 #include "game/flow/LevelWorld.h"
 
 namespace mp::test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 
 namespace mp {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 #include "game/economy/UpgradeStruct.h"
 #include "game/flow/scrGameManager.h"
 #include "game/ui/scrCanvasManager.h"

@@ -9,15 +9,15 @@
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
-#include "game/crane/scrJunk.h"
+#include "game/common/MoneyText.h"
+#include "game/common/Numbers.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
-#include "game/economy/MoneyText.h"
 #include "game/flow/Analytics.h"
-#include "game/flow/Numbers.h"
+#include "game/junk/scrJunk.h"
+#include "game/level/soPrefabDatabase.h"
 #include "game/shredder/scrMoneyPoolSystem.h"
 #include "game/ui/scrCanvasManager.h"
-#include "game/ui/soPrefabDatabase.h"
 
 namespace mp {
 namespace {

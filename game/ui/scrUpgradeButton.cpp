@@ -1,4 +1,4 @@
-#include "game/economy/scrUpgradeButton.h"
+#include "game/ui/scrUpgradeButton.h"
 
 #include "engine/core/Log.h"
 #include "game/ui/scrCanvasManager.h"

@@ -1,4 +1,4 @@
-#include "game/flow/Numbers.h"
+#include "game/common/Numbers.h"
 
 #include <charconv>
 #include <climits>

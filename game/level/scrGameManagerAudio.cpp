@@ -4,7 +4,7 @@
 // sources are made by level start-up; every sound here is silent while sound is off.
 #include "engine/audio/AudioSource.h"
 #include "game/flow/scrGameManager.h"
-#include "game/ui/soPrefabDatabase.h"
+#include "game/level/soPrefabDatabase.h"
 
 namespace mp {
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "engine/tween/tween.h"
+#include "game/common/Numbers.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
-#include "game/flow/Numbers.h"
 #include "game/flow/scrGameManager.h"
 #include "game/flow/scrMoveWithWaypoints.h"
 #include "game/flow/scrSlider.h"
 #include "game/flow/scrTimer.h"
+#include "game/level/soPrefabDatabase.h"
 #include "game/ui/scrCanvasManager.h"
-#include "game/ui/soPrefabDatabase.h"
 
 namespace mp {
 

@@ -1,8 +1,8 @@
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 
 #include <fmt/format.h>
 
-#include "game/flow/Numbers.h"
+#include "game/common/Numbers.h"
 
 namespace mp {
 

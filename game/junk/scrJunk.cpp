@@ -1,4 +1,4 @@
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 
 #include "engine/fx/MeshRenderer.h"
 #include "engine/tween/tween.h"

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "game/flow/Numbers.h"
+#include "game/common/Numbers.h"
 
 namespace mp {
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "engine/tween/tween.h"
+#include "game/common/Numbers.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
-#include "game/flow/Numbers.h"
 #include "game/flow/scrGameManager.h"
 #include "game/ui/scrCanvasManager.h"
 
