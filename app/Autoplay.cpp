@@ -337,10 +337,21 @@ void Brain::Menu() {
   }
 }
 
-// One purchase step at a time; true while shopping goes on.
+// One purchase step at a time; true while shopping goes on. Permanent upgrades come first
+// (they last the whole campaign), then the cheapest in-level one, as long as money lasts.
 bool Brain::Shop() {
   if (s_.purchases >= 60) return false;
   bool permaOpen = Shown(hud_->permaUpgradeUI.get());
+  auto toggle = ButtonsFor(world_, "PermaUpgradePanelToggle");
+  if (!permaOpen && !s_.permaTried && !toggle.empty()) {
+    for (const UpgradeStruct& entry : hud_->permaUpgradeList) {
+      if (entry.upgrade && Affordable(*gm_, *hud_, *entry.upgrade)) {
+        s_.permaTried = true;
+        Tap(*toggle.front(), "open the permanent upgrades");
+        return true;
+      }
+    }
+  }
   const char* op = permaOpen ? "GetPermaUpgradeFromButton" : "GetUpgradeFromButton";
   const Button* best = nullptr;
   float bestCost = 0;
@@ -357,18 +368,9 @@ bool Brain::Shop() {
     Tap(*best, permaOpen ? "buy a permanent upgrade" : "buy an upgrade");
     return true;
   }
-  auto toggle = ButtonsFor(world_, "PermaUpgradePanelToggle");
   if (permaOpen) {
     if (!toggle.empty()) Tap(*toggle.front(), "close the permanent upgrades");
     return !toggle.empty();
-  }
-  if (s_.permaTried || toggle.empty()) return false;
-  for (const UpgradeStruct& entry : hud_->permaUpgradeList) {
-    if (entry.upgrade && Affordable(*gm_, *hud_, *entry.upgrade)) {
-      s_.permaTried = true;
-      Tap(*toggle.front(), "open the permanent upgrades");
-      return true;
-    }
   }
   return false;
 }
@@ -831,8 +833,11 @@ std::string LevelKind(const World& world) {
 
 void AutoplaySession::BeforeFrame(const World& world, InputPlayer& player, int frame) {
   BotInput input = bot_.Decide(world);
-  if (current_ && !input.clicks.empty() && bot_.activity().starts_with("buy"))
+  if (current_ && !input.clicks.empty() && bot_.activity().starts_with("buy")) {
     current_->upgradesBought += int(input.clicks.size());
+    if (bot_.activity() == "buy a permanent upgrade")
+      current_->permanentBought += int(input.clicks.size());
+  }
   for (InputEvent& e : ToInputEvents(input, frame)) player.Queue(std::move(e));
 }
 

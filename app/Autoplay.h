@@ -35,10 +35,10 @@ struct BotOptions {
   double maxPlaySeconds = 240;  // then the bot gives up the attempt through the interface
 };
 
-// Before play it taps the cheapest affordable upgrade button until none is left (opening the
-// permanent panel for an affordable permanent one), then play. The crane swings to the junk
-// that gives the most points per second of swinging, lowers, lets the magnet gather until it
-// is full or nothing more comes, and swings home, where the crane drops the load itself. The
+// Before play it buys the affordable permanent upgrades (in their panel), then taps the
+// cheapest affordable in-level upgrade button until none is left, then play. The crane swings to
+// the junk that gives the most points per second of swinging, lowers, lets the magnet gather until
+// it is full or nothing more comes, and swings home, where the crane drops the load itself. The
 // wrecking ball tilts up and down while the arm reaches to the nearest junk still standing.
 // The forklift drives the pallet along its lane to the nearest junk, forks at its height,
 // and to the "Drop" zone when full. It gives up through the interface's give-up button (else
@@ -68,19 +68,20 @@ std::string LevelKind(const World& world);
 
 // One attempt: a level from its load to the next level load.
 struct AttemptRecord {
-  int level = -1;          // build index
-  std::string scene;       // scene name
-  std::string kind;        // LevelKind
-  int junk = 0;            // junk items in the level at its start
-  float goal = 0;          // points needed to win
-  bool won = false;        // the level ended won (a win after a loss counts)
-  bool ended = false;      // won or lost; false when the level was left while still running
-  double playSeconds = 0;  // game seconds from play to the end of the level
-  float points = 0;        // points at the end
-  float gasLeft = 0;       // gas at the end
-  float money = 0;         // money just after the end (a win takes the level's earnings off)
-  int upgradesBought = 0;  // taps on affordable upgrade buttons before play
-  std::string note;        // why a level could not be played (its loader's message)
+  int level = -1;           // build index
+  std::string scene;        // scene name
+  std::string kind;         // LevelKind
+  int junk = 0;             // junk items in the level at its start
+  float goal = 0;           // points needed to win
+  bool won = false;         // the level ended won (a win after a loss counts)
+  bool ended = false;       // won or lost; false when the level was left while still running
+  double playSeconds = 0;   // game seconds from play to the end of the level
+  float points = 0;         // points at the end
+  float gasLeft = 0;        // gas at the end
+  float money = 0;          // money just after the end
+  int upgradesBought = 0;   // taps on affordable upgrade buttons before play
+  int permanentBought = 0;  // of them, taps on permanent ones
+  std::string note;         // why a level could not be played (its loader's message)
 };
 
 // Runs one bot on a world frame by frame and notes each attempt as the next level load ends

@@ -25,8 +25,9 @@ struct LevelRow {
   float gasLeft = 0;
   float money = 0;
   float bestPoints = 0;
-  int upgradeTaps = 0;
-  std::string why;  // why it was not won
+  int upgradeTaps = 0;    // upgrade purchases over the attempts
+  int permanentTaps = 0;  // of them, permanent ones
+  std::string why;        // why it was not won
 };
 
 void Print(const std::string& line) {
@@ -48,6 +49,7 @@ void Note(LevelRow& row, const AttemptRecord& r, const BalanceOptions& o) {
   ++row.attempts;
   row.seconds += r.playSeconds;
   row.upgradeTaps += r.upgradesBought;
+  row.permanentTaps += r.permanentBought;
   if (r.won) {
     row.won = row.done = true;
     row.gasLeft = r.gasLeft;
@@ -83,16 +85,22 @@ void PrintTable(const std::vector<LevelRow>& rows) {
   size_t wide = 16;
   for (const LevelRow& r : rows) wide = std::max(wide, r.scene.size());
   auto line = [&](auto level, const std::string& scene, const std::string& kind, auto junk,
-                  const std::string& goal, const std::string& attempts, const std::string& seconds,
-                  const std::string& gas, const std::string& money) {
-    Print(fmt::format("{:>5}  {:<{}} {:<13} {:>5} {:>7} {:>8} {:>8} {:>8} {:>9}", level, scene,
-                      wide, kind, junk, goal, attempts, seconds, gas, money));
+                  const std::string& goal, const std::string& attempts, const std::string& bought,
+                  const std::string& lasting, const std::string& seconds, const std::string& gas,
+                  const std::string& money) {
+    Print(fmt::format("{:>5}  {:<{}} {:<13} {:>5} {:>7} {:>8} {:>6} {:>7} {:>8} {:>8} {:>9}", level,
+                      scene, wide, kind, junk, goal, attempts, bought, lasting, seconds, gas,
+                      money));
   };
-  line("level", "scene", "kind", "junk", "goal", "attempts", "seconds", "gas left", "money");
+  // bought: in-level and permanent purchases over the level's attempts; lasting: the
+  // permanent ones among them; money: after the level (a loss keeps what it earned)
+  line("level", "scene", "kind", "junk", "goal", "attempts", "bought", "lasting", "seconds",
+       "gas left", "money");
   for (size_t i = 0; i < rows.size(); ++i) {
     const LevelRow& r = rows[i];
     line(i, r.scene, r.kind.empty() ? "?" : r.kind, r.junk, fmt::format("{:g}", std::round(r.goal)),
-         r.won ? std::to_string(r.attempts) : "failed", fmt::format("{:.1f}", r.seconds),
+         r.won ? std::to_string(r.attempts) : "failed", std::to_string(r.upgradeTaps),
+         std::to_string(r.permanentTaps), fmt::format("{:.1f}", r.seconds),
          r.won ? fmt::format("{:.1f}", r.gasLeft) : "-", fmt::format("{:g}", std::round(r.money)));
   }
 }

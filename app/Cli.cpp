@@ -1,7 +1,9 @@
 #include "app/Cli.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -36,6 +38,32 @@ std::string CheckSize(const std::string& text) {
   return "";
 }
 
+// A number of game seconds: finite, 0 or more.
+std::string CheckSeconds(const std::string& text) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v) || v < 0)
+    return "expected a finite number of seconds, 0 or more, got " + text;
+  return "";
+}
+
+// A frame count: a whole number from 0 to the largest int.
+std::string CheckFrames(const std::string& text) {
+  long long v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || v < 0 ||
+      v > std::numeric_limits<int>::max())
+    return fmt::format("expected a whole number of frames from 0 to {}, got {}",
+                       std::numeric_limits<int>::max(), text);
+  return "";
+}
+
+// A store file: the option given empty would silently mean the user's own store.
+std::string CheckStorePath(const std::string& text) {
+  if (text.empty()) return "expected a store file name, or :memory:, got an empty path";
+  return "";
+}
+
 // `--ads`: "test" (the test advertisement panel) or "none" (no service, offers hidden); an
 // empty choice keeps the host's default.
 void ChooseAdService(const std::string& ads, AdServiceEnum fallback) {
@@ -59,12 +87,14 @@ int Main(int argc, char** argv) {
   CLI::App* playCmd = app.add_subcommand("play", "play from the stored progress, in a window");
   playCmd->add_option("--level", play.level, "build index to open (the game resumes from 0)")
       ->check(CLI::NonNegativeNumber);
-  playCmd->add_option("--store", play.storePath, "settings store file (default: the user's)");
+  playCmd->add_option("--store", play.storePath, "settings store file (default: the user's)")
+      ->check(CheckStorePath);
   playCmd->add_option("--size", size, "window size in pixels, WxH")->check(CheckSize);
   playCmd->add_option("--assets", play.assetsDir, "assets folder");
-  playCmd->add_option("--frames", play.frames, "quit after this many frames (scripted runs)");
+  playCmd->add_option("--frames", play.frames, "quit after this many frames (scripted runs)")
+      ->check(CheckFrames);
   playCmd->add_option("--seconds", play.seconds, "quit after this much game time (scripted runs)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CheckSeconds);
   playCmd->add_option("--input", play.inputScript, "input script (JSON list of events)");
   playCmd->add_option("--screenshot", play.screenshot, "save the last frame as PNG");
   playCmd->add_option("--dump", play.probes, "print PROBE = VALUE after quitting (Type.field)");
@@ -78,12 +108,13 @@ int Main(int argc, char** argv) {
   CLI::App* runCmd = app.add_subcommand("run", "run headless at a fixed frame time");
   runCmd->add_option("--level", run.level, "build index to open first (default 0)")
       ->check(CLI::NonNegativeNumber);
-  runCmd->add_option("--store", run.storePath, "settings store file, or :memory:");
+  runCmd->add_option("--store", run.storePath, "settings store file, or :memory:")
+      ->check(CheckStorePath);
   CLI::Option* frames =
-      runCmd->add_option("--frames", run.frames, "frames to run")->check(CLI::NonNegativeNumber);
+      runCmd->add_option("--frames", run.frames, "frames to run")->check(CheckFrames);
   CLI::Option* seconds =
       runCmd->add_option("--seconds", run.seconds, "game seconds to run (default 10)")
-          ->check(CLI::NonNegativeNumber);
+          ->check(CheckSeconds);
   frames->excludes(seconds);
   runCmd->add_option("--dt", run.dt, "seconds per frame (default 1/60)")
       ->check(CLI::Range(1e-6, 1.0));
@@ -120,7 +151,8 @@ int Main(int argc, char** argv) {
   soakCmd->add_option("--plays", soak.plays, "level plays (default 200)")
       ->check(CLI::Range(1, 1000000));
   soakCmd->add_option("--assets", soak.assetsDir, "assets folder");
-  soakCmd->add_option("--store", soak.storePath, "settings store file (default :memory:)");
+  soakCmd->add_option("--store", soak.storePath, "settings store file (default :memory:)")
+      ->check(CheckStorePath);
   soakCmd
       ->add_option("--max-seconds", soak.maxPlaySeconds,
                    "game seconds of play per attempt before the bot gives up (default 120)")
@@ -133,7 +165,8 @@ int Main(int argc, char** argv) {
 
   StoreArgs store;
   CLI::App* storeCmd = app.add_subcommand("store", "read and edit the settings store");
-  storeCmd->add_option("--store", store.path, "settings store file (default: the user's)");
+  storeCmd->add_option("--store", store.path, "settings store file (default: the user's)")
+      ->check(CheckStorePath);
   storeCmd->require_subcommand(1);
   CLI::App* dumpCmd = storeCmd->add_subcommand("dump", "print every key with its type and value");
   CLI::App* getCmd = storeCmd->add_subcommand("get", "print one value");

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <optional>
 
 #include <fmt/format.h>
@@ -27,19 +26,6 @@ void PrintLine(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
-std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fmt::print(stderr, "run: input script {}: cannot read the file\n", path);
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto events = ParseInputScript(text, error);
-  if (!events) fmt::print(stderr, "run: input script {}: {}\n", path, error);
-  return events;
-}
-
 // Each settings write as two stdout lines, flushed at once so a killed run leaves every line it
 // printed: "store writing KEY (TYPE) = VALUE" just before the write starts, "store write KEY
 // (TYPE) = VALUE" once it is committed. Deletes show the type "delete" (or "delete-all").
@@ -54,10 +40,23 @@ void LogStoreWrites(Store& store) {
   store.SetWriteObserver(line("write"));
 }
 
+// The frames to run, or -1 (after saying why) when the seconds asked for are not a finite
+// number or come to more frames than a run counts.
 int FrameCount(const HostOptions& o) {
   if (o.frames >= 0) return o.frames;
+  if (!std::isfinite(o.seconds)) {
+    fmt::print(stderr, "run: --seconds must be a finite number of seconds, 0 or more, got {}\n",
+               o.seconds);
+    return -1;
+  }
   double seconds = o.seconds >= 0 ? o.seconds : kDefaultRunSeconds;
-  return int(std::lround(seconds / o.dt));
+  double frames = std::round(seconds / o.dt);
+  if (!(frames <= double(std::numeric_limits<int>::max()))) {
+    fmt::print(stderr, "run: --seconds {} at --dt {} is {} frames, more than the {} a run counts\n",
+               seconds, o.dt, frames, std::numeric_limits<int>::max());
+    return -1;
+  }
+  return int(frames);
 }
 
 }  // namespace
@@ -76,10 +75,16 @@ int RunHeadless(const HostOptions& options) {
     fmt::print(stderr, "run: --dt must be seconds per frame in (0, 1], got {}\n", options.dt);
     return 2;
   }
+  int frames = FrameCount(options);
+  if (frames < 0) return 2;
   std::vector<InputEvent> events;
   if (!options.inputScript.empty()) {
-    auto loaded = LoadScript(options.inputScript);
-    if (!loaded) return 2;
+    std::string error;
+    auto loaded = LoadInputScript(options.inputScript, error);
+    if (!loaded) {
+      fmt::print(stderr, "run: input script {}: {}\n", options.inputScript, error);
+      return 2;
+    }
     events = std::move(*loaded);
   }
   std::string storePath = options.storePath.empty() ? Store::DefaultPath() : options.storePath;
@@ -136,7 +141,7 @@ int RunHeadless(const HostOptions& options) {
         world.log.Write("autoplay: " + DescribeAttempt(*attempt));
   };
   FrameDriver driver(world, std::move(steps));
-  for (int frames = FrameCount(options); driver.frame() < frames;) driver.Step(float(options.dt));
+  while (driver.frame() < frames) driver.Step(float(options.dt));
   int code = 0;
   if (!options.screenshot.empty() &&
       !RenderScreenshot(world, kReferenceWidth, kReferenceHeight, options.screenshot, assetsDir)) {

@@ -198,6 +198,13 @@ int KeyCodeFromName(std::string_view name) {
   return -1;
 }
 
+std::optional<std::vector<InputEvent>> LoadInputScript(const std::string& path,
+                                                       std::string& error) {
+  std::string text;
+  if (!ReadDataFile(path, text, error)) return std::nullopt;
+  return ParseInputScript(text, error);
+}
+
 std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, std::string& error) {
   json doc;
   if (!ParseJsonText(text, doc, error)) return std::nullopt;

@@ -37,6 +37,9 @@ struct InputEvent {
 
 // The events of a script, or nothing with `error` naming the event ("event 3: ...").
 std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view json, std::string& error);
+// The events of the script file at `path`, read as a data file is (regular files only, at most
+// 16 MiB); nothing, with `error` saying why, when it cannot be read or parsed.
+std::optional<std::vector<InputEvent>> LoadInputScript(const std::string& path, std::string& error);
 
 // A key's code by its script name: a letter or digit ("e", "7"), "space", "escape",
 // "return", "left", "right", "up", "down", "f1"; -1 for an unknown name.

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -66,17 +66,15 @@ int KeyCode(SDL_Keycode k) {
   }
 }
 
-std::optional<std::vector<InputEvent>> LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fmt::print(stderr, "play: input script {}: cannot read the file\n", path);
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto events = ParseInputScript(text, error);
-  if (!events) fmt::print(stderr, "play: input script {}: {}\n", path, error);
-  return events;
+// A desktop with no display server: SDL would fall back to its offscreen driver and the game
+// would run unseen, at full speed, until killed. An explicit SDL_VIDEODRIVER (offscreen for
+// scripted runs, or a console driver) is the player's own choice.
+bool NoDisplay() {
+  auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
 }
 
 class Host {
@@ -287,11 +285,23 @@ int RunWindow(const HostOptions& o) {
     fmt::print(stderr, "play: window size {}x{} is out of range\n", o.width, o.height);
     return 2;
   }
+  if (!std::isfinite(o.seconds)) {
+    fmt::print(stderr, "play: --seconds must be a finite number of seconds, got {}\n", o.seconds);
+    return 2;
+  }
   std::vector<InputEvent> events;
   if (!o.inputScript.empty()) {
-    auto loaded = LoadScript(o.inputScript);
-    if (!loaded) return 2;
+    std::string error;
+    auto loaded = LoadInputScript(o.inputScript, error);
+    if (!loaded) {
+      fmt::print(stderr, "play: input script {}: {}\n", o.inputScript, error);
+      return 2;
+    }
     events = std::move(*loaded);
+  }
+  if (!o.headless && NoDisplay()) {
+    fmt::print(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
+    return 1;
   }
   std::string storePath = o.storePath.empty() ? Store::DefaultPath() : o.storePath;
   if (storePath.empty()) storePath = ":memory:";

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Kill test: runs of the game against one settings store file, each killed with SIGKILL at a
-# random moment. After every kill the store must open as a store (nothing moved aside), pass
-# SQLite's integrity check, and hold every write the run reported committed.
+# random moment after it reported its first committed write. After every kill the game itself
+# opens the store first (`magpile store dump`, which replays the write-ahead log as a restarted
+# game would); then the store must still be a store (nothing moved aside), pass SQLite's
+# integrity check, and hold every write the run reported committed. A run that ends before its
+# kill must have ended with exit code 0; a run that reported no committed write fails the test,
+# as it proves nothing.
 #
 # A run prints "store writing KEY (TYPE) = VALUE" before each write starts and "store write
 # KEY (TYPE) = VALUE" once it is committed (--log-store-writes). The expected store is the
@@ -96,14 +100,25 @@ landed_unreported=0 finished_first=0 reported=0
 for i in $(seq 1 "$kills"); do
   out="$work/run.out"
   delay_ms=$(( (RANDOM * 32768 + RANDOM) % span_ms ))
+  run_start_ns=$(date +%s%N)
   "$magpile" run --store "$store" --log-store-writes "${run_args[@]}" > "$out" 2> "$work/run.err" &
   pid=$!
-  sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
-  kill -KILL "$pid" 2> /dev/null || finished_first=$((finished_first + 1))
-  wait "$pid" 2> /dev/null || true
+  # The kill comes at the drawn moment, but never before the first committed write.
+  while ! grep -q '^store write ' "$out" 2> /dev/null && kill -0 "$pid" 2> /dev/null; do sleep 0.005; done
+  left_ms=$(( delay_ms - ($(date +%s%N) - run_start_ns) / 1000000 ))
+  [ "$left_ms" -gt 0 ] && sleep "$(printf '%d.%03d' $((left_ms / 1000)) $((left_ms % 1000)))"
+  kill -KILL "$pid" 2> /dev/null || true
+  status=0
+  wait "$pid" 2> /dev/null || status=$?
+  if [ "$status" != 137 ]; then  # it ended before the kill: it must have ended well
+    [ "$status" = 0 ] ||
+      fail "$i" "the run ended before its kill with exit code $status: $(tail -n 3 "$work/run.err")"
+    finished_first=$((finished_first + 1))
+  fi
 
   # Complete lines only: a line cut by the kill was not reported.
   pending=()
+  reported_before=$reported
   while IFS= read -r line; do
     [[ $line =~ $line_re ]] || continue
     if [ "${BASH_REMATCH[1]}" = writing ]; then
@@ -114,7 +129,13 @@ for i in $(seq 1 "$kills"); do
       reported=$((reported + 1))
     fi
   done < "$out"
+  [ "$reported" -gt "$reported_before" ] ||
+    fail "$i" "the run reported no committed write before its kill, so it proves nothing"
 
+  # The game opens the store first, as a player's next start would.
+  "$magpile" store --store "$store" dump > "$work/dump.json" 2> "$work/dump.err" ||
+    fail "$i" "the game could not open the store: $(tail -n 3 "$work/dump.err")"
+  [ -s "$work/dump.err" ] && fail "$i" "opening the store logged: $(tail -n 3 "$work/dump.err")"
   check=$(sqlite3 -batch "$store" "PRAGMA integrity_check" 2>&1) || true
   [ "$check" = ok ] || fail "$i" "integrity check says: $check"
   ls "$store".corrupt-* > /dev/null 2>&1 && fail "$i" "the store was moved aside as not a store"

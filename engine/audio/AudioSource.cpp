@@ -9,7 +9,7 @@
 namespace mp {
 
 void AudioSource::VisitFields(FieldVisitor& v) {
-  v("clip", clip);
+  v.FileField("clip", clip, AssetFolder::Sounds);
   v("loop", loop);
   v("volume", volume);
   v("pitch", pitch);

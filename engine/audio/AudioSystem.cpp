@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenAlBackend.h"
+#include "engine/core/AssetFiles.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 
@@ -13,25 +14,6 @@ std::string PathOf(const GameObject& object) {
   for (const Transform* t = object.transform().parent(); t; t = t->parent())
     path = t->gameObject().name + "/" + path;
   return path;
-}
-
-// A clip name stays inside sounds/: relative, plain characters, no "." or ".." parts.
-bool IsSafeName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
-  for (char c : name) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '_' || c == '-' || c == '.' || c == '/' || c == ' ';
-    if (!plain) return false;
-  }
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t slash = name.find('/', start);
-    std::string_view part = name.substr(start, slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
 }
 
 }  // namespace
@@ -78,13 +60,19 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
   if (name.empty()) return nullptr;
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   std::shared_ptr<const AudioClip> clip;
-  if (!IsSafeName(name)) {
+  std::string error;
+  std::filesystem::path file =
+      FindAssetFile(assetsDir_ / "sounds", name, ".wav", "assets/sounds", error);
+  if (!IsSafeAssetName(name)) {
     world_.log.Write("audio: clip name \"" + std::string(name) +
                      "\" is not a file name inside assets/sounds");
+  } else if (file.empty() && !error.starts_with("no ")) {
+    world_.log.Write("audio: clip " + std::string(name) + ": refused, " + error);
   } else {
-    std::filesystem::path file = assetsDir_ / "sounds" / std::string(name);
-    if (!file.has_extension()) file += ".wav";
-    std::string error;
+    if (file.empty()) {  // missing: the loader says so in its own words
+      file = assetsDir_ / "sounds" / std::string(name);
+      if (!file.has_extension()) file += ".wav";
+    }
     if (auto loaded = LoadWavFile(file, std::string(name), error))
       clip = std::make_shared<const AudioClip>(std::move(*loaded));
     else

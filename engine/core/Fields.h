@@ -20,6 +20,9 @@ namespace mp {
 
 class FieldVisitor;
 
+// The folder of assets/ whose files a string field names (FieldVisitor::FileField).
+enum class AssetFolder { Textures, Sounds };
+
 // What a reference field accepts, for resolving and for messages.
 struct RefKind {
   std::string_view typeName;
@@ -29,7 +32,8 @@ std::string DemangledName(const std::type_info& type);
 template <class T>
 const RefKind& RefKindOf() {
   static const std::string name = DemangledName(typeid(T));
-  static const RefKind kind{name, [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
+  static const RefKind kind{name,
+                            [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
   return kind;
 }
 
@@ -66,6 +70,11 @@ class FieldVisitor {
 
   template <class T>
   void operator()(std::string_view name, T& v);
+
+  // A string that names a file under assets/textures or assets/sounds ("ui/button_green",
+  // "shredder"), or a list of them. Visitors that do not check files read a plain string.
+  virtual void FileField(std::string_view name, std::string& v, AssetFolder) { Field(name, v); }
+  void FileList(std::string_view name, std::vector<std::string>& v, AssetFolder folder);
 };
 
 namespace detail {
@@ -103,7 +112,27 @@ class StructRef final : public StructAccess {
  private:
   T& s_;
 };
+
+class FileListAccess final : public ListAccess {
+ public:
+  FileListAccess(std::vector<std::string>& v, AssetFolder folder) : v_(v), folder_(folder) {}
+  size_t Size() const override { return v_.size(); }
+  void Resize(size_t n) override { v_.resize(n); }
+  void VisitElement(size_t i, FieldVisitor& visitor) override {
+    visitor.FileField("", v_[i], folder_);
+  }
+
+ private:
+  std::vector<std::string>& v_;
+  AssetFolder folder_;
+};
 }  // namespace detail
+
+inline void FieldVisitor::FileList(std::string_view name, std::vector<std::string>& v,
+                                   AssetFolder folder) {
+  detail::FileListAccess access(v, folder);
+  ListField(name, access);
+}
 
 template <class T>
 void FieldVisitor::operator()(std::string_view name, T& v) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/core/FieldCopy.h"
 #include "engine/core/Types.h"
 
@@ -11,7 +13,9 @@ World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-World::World() { g_current = this; }
+World::World() {
+  g_current = this;
+}
 
 World::~World() {
   while (!roots_.empty()) DestroyNow(roots_.back()->gameObject());
@@ -22,8 +26,12 @@ World::~World() {
   if (g_current == this) g_current = nullptr;
 }
 
-World& World::Current() { return *g_current; }
-bool World::HasCurrent() { return g_current != nullptr; }
+World& World::Current() {
+  return *g_current;
+}
+bool World::HasCurrent() {
+  return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -300,6 +308,7 @@ bool World::LoadSceneNow(int buildIndex) {
   activeIndex_ = buildIndex;
   activeName_ = build_[buildIndex].name;
   fixedAccumulator_ = 0;
+  fixedStepsDropped_ = false;
   if (!sceneBuilder) return false;
   BeginBuild();
   bool ok = sceneBuilder(*this, build_[buildIndex]);
@@ -385,7 +394,19 @@ void World::RunFixedSteps() {
   if (step <= 0) return;
   fixedAccumulator_ += time.deltaTime;
   time.inFixedStep = true;
+  int steps = 0;
   while (fixedAccumulator_ + kTimeEpsilon >= step) {
+    if (steps == kMaxFixedStepsPerFrame) {
+      if (!fixedStepsDropped_)
+        log.Write(
+            fmt::format("physics: {:.3f} s of fixed steps dropped in one frame: at most {} "
+                        "steps of {} s run a frame",
+                        fixedAccumulator_, kMaxFixedStepsPerFrame, step));
+      fixedStepsDropped_ = true;
+      fixedAccumulator_ = 0;
+      break;
+    }
+    ++steps;
     fixedAccumulator_ -= step;
     ForEachBehaviour([](Behaviour& b) { b.OnFixedUpdate(); });
     ForEachSystem([&](System& s) { s.OnPhysicsStep(step); });

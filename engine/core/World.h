@@ -27,13 +27,13 @@ class World;
 class System {
  public:
   virtual ~System() = default;
-  virtual void OnPhysicsStep(float /*dt*/) {}       // phase 3, after the behaviours' hooks
-  virtual void OnScheduledPhase() {}                // phase 5
-  virtual void OnTweenPhase(float /*dt*/) {}        // phase 6
-  virtual void OnEndOfFrame() {}                    // phase 8
-  virtual void OnComponentRemoved(Component&) {}    // a component is going away
+  virtual void OnPhysicsStep(float /*dt*/) {}     // phase 3, after the behaviours' hooks
+  virtual void OnScheduledPhase() {}              // phase 5
+  virtual void OnTweenPhase(float /*dt*/) {}      // phase 6
+  virtual void OnEndOfFrame() {}                  // phase 8
+  virtual void OnComponentRemoved(Component&) {}  // a component is going away
   virtual void OnActivityChanged(Component&, bool /*active*/) {}
-  virtual void OnSceneUnload() {}                   // before the old scene is destroyed
+  virtual void OnSceneUnload() {}  // before the old scene is destroyed
 };
 
 struct SceneInfo {
@@ -56,6 +56,11 @@ class World {
   Input input;
   Log log;
   Random random;
+
+  // Physics steps run in one frame at most: a third of a second of frame time at the shortest
+  // step a scene may set (0.001 s). The time past that is dropped, so a step far too small
+  // for the frame time slows the simulation down instead of never ending the frame.
+  static constexpr int kMaxFixedStepsPerFrame = 400;
 
   // --- objects
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -177,6 +182,7 @@ class World {
   std::vector<GameObject*> pendingCreation_;
   int building_ = 0;
   double fixedAccumulator_ = 0;
+  bool fixedStepsDropped_ = false;  // logged once a scene
 
   struct Call {
     Handle target;

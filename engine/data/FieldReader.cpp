@@ -80,6 +80,20 @@ void FieldReader::Field(std::string_view name, vec4& v) {
   Simple(name, v, ReadColour);
 }
 
+void FieldReader::FileField(std::string_view name, std::string& v, AssetFolder folder) {
+  std::string path;
+  const json* j = Take(name, path);
+  if (!j) return;
+  std::string error;
+  std::string value = v;
+  if (!ReadString(*j, value, error)) {
+    Bad(path, error);
+    return;
+  }
+  v = std::move(value);
+  if (!loader_.CheckAssetFile(v, folder, error)) Bad(path, error);
+}
+
 void FieldReader::RefField(std::string_view name, Handle& h, const RefKind& kind) {
   std::string path;
   const json* j = Take(name, path);

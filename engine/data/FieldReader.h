@@ -27,6 +27,8 @@ class FieldReader final : public FieldVisitor {
   void EnumField(std::string_view name, int& v, std::span<const char* const> names) override;
   void ListField(std::string_view name, ListAccess& list) override;
   void StructField(std::string_view name, StructAccess& s) override;
+  // Reads the name as a string; when checking, also the file it names.
+  void FileField(std::string_view name, std::string& v, AssetFolder folder) override;
 
   // Faults for the keys at the top level that no field declared.
   void Finish();

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -277,6 +279,42 @@ namespace mp {
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error) {
   return data::ParseJson(text, out, error);
+}
+
+bool ReadDataFile(const std::string& path, std::string& text, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    error = "cannot read the file: no such file";
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    error = fs::is_directory(status) ? "not a regular file: a folder" : "not a regular file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the file";
+    return false;
+  }
+  text.clear();
+  char chunk[1 << 16];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    size_t got = size_t(in.gcount());
+    if (text.size() + got > data::kMaxFileBytes) {
+      text.clear();
+      error = fmt::format("more than the {} MiB a data file may hold", data::kMaxFileBytes >> 20);
+      return false;
+    }
+    text.append(chunk, got);
+  }
+  if (in.bad()) {
+    error = "cannot read the file";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mp

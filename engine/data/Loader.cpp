@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/AssetFiles.h"
 #include "engine/data/FieldReader.h"
 #include "engine/data/JsonValues.h"
 #include "engine/physics/Layers.h"
@@ -122,6 +123,18 @@ std::string Fault::Message() const {
   return OneLine(fmt::format("{}: {}: {}", file, fmt::join(parts, ", "), text));
 }
 
+bool Loader::CheckAssetFile(const std::string& name, AssetFolder folder,
+                            std::string& problem) const {
+  if (mode_ != Mode::Check || name.empty()) return true;
+  bool textures = folder == AssetFolder::Textures;
+  std::string sub = textures ? "textures" : "sounds";
+  // A missing file is no fault: it draws white or plays nothing, with a log line where used.
+  return !FindAssetFile(lib_.canonicalRoot / sub, name, textures ? ".png" : ".wav", "assets/" + sub,
+                        problem)
+              .empty() ||
+         problem.starts_with("no ");
+}
+
 void Loader::Add(Fault f) {
   if (faults.size() < kMaxFaults) {
     faults.push_back(std::move(f));
@@ -194,8 +207,11 @@ void Loader::ReadSettings(const json& j, const std::string& file, SceneSettings&
     std::string error;
     if (it.key() == "fixedStep") {
       float step = 0;
-      if (ReadFloat(*it, step, error) && (step <= 0 || step > 1))
-        error = "expected seconds per physics step in (0, 1], got " + Show(*it);
+      // Shorter steps cost more physics steps a frame than the frame loop runs; longer ones
+      // let fast bodies pass through each other.
+      if (ReadFloat(*it, step, error) && !(step >= kMinFixedStep && step <= kMaxFixedStep))
+        error = fmt::format("expected seconds per physics step from {} to {}, got {}",
+                            kMinFixedStep, kMaxFixedStep, Show(*it));
       if (error.empty()) settings.fixedStep = step;
     } else {
       error = "unknown setting (settings: fixedStep)";

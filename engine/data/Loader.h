@@ -82,6 +82,9 @@ struct PendingRef {
 struct SceneSettings {
   float fixedStep = 0.02f;  // seconds per physics step
 };
+// The physics steps a scene may set, in seconds.
+constexpr float kMinFixedStep = 0.001f;
+constexpr float kMaxFixedStep = 0.1f;
 
 class Loader {
  public:
@@ -119,6 +122,11 @@ class Loader {
 
   // Builds a node tree into `world` (a prototype when asked); call inside Begin/EndBuild.
   static GameObject& Build(World& world, Node& node, Transform* parent, bool prototype);
+
+  // Check mode: false, with `problem` set, when a non-empty `name` leaves `folder` (by its
+  // parts or by a symbolic link). Always true when building, where the texture cache and the
+  // audio system refuse such names themselves.
+  bool CheckAssetFile(const std::string& name, AssetFolder folder, std::string& problem) const;
 
   // Drops references already read for this field of `owner` (an override replaces them).
   void Overriding(const Object* owner, const std::string& topField);

@@ -111,6 +111,11 @@ std::optional<nlohmann::json> ReadField(Component& component, std::string_view p
 // overflow parsing '1e999' (at objects[0].components[0].speed)".
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error);
 
+// Reads a whole data file or input script into `text`: a regular file only (a folder, a device
+// or a pipe is refused), of at most 16 MiB, counted while reading so nothing bigger is ever held
+// in memory. On failure `error` says why ("not a regular file: a folder").
+bool ReadDataFile(const std::string& path, std::string& text, std::string& error);
+
 // A value as a `--dump` line shows it: floats shortest ("0.1"), vectors "[x, y, z]", strings raw.
 std::string FormatValue(const nlohmann::json& value);
 

@@ -19,7 +19,7 @@ void TextureOffset::VisitFields(FieldVisitor& v) {
 
 void Material::VisitFields(FieldVisitor& v) {
   v("color", color);
-  v("texture", texture);
+  v.FileField("texture", texture, AssetFolder::Textures);
   v("tiling", tiling);
   v("offsets", offsets);
 }

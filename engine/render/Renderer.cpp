@@ -247,7 +247,21 @@ struct Renderer::Interface {
     vec2 handleOffset(0);
     auto* joystick = g.GetComponent<Joystick>();
     if (joystick && joystick->isActiveAndEnabled() && hasRect) {
-      handleOffset = joystick->input() * rect.size * 0.5f * joystick->handleRange * vec2(1, -1);
+      // The knob never leaves the ring, whatever the axes or the handle range say: a drawn
+      // Handle stays wholly inside it, the default knob's centre stays on it.
+      vec2 input = joystick->input();
+      if (float length = glm::length(input); length > 1) input /= length;
+      float reach = std::min(joystick->handleRange, 1.0f);
+      handleOffset = input * rect.size * 0.5f * reach * vec2(1, -1);
+      if (Transform* handle = g.transform().Find("Handle")) {
+        if (auto* hr = handle->gameObject().GetComponent<RectTransform>()) {
+          vec2 knob = hr->ScreenRect(screen).size;
+          float room = std::max(
+              0.0f, (std::min(rect.size.x, rect.size.y) - std::max(knob.x, knob.y)) * 0.5f);
+          if (float length = glm::length(handleOffset); length > room)
+            handleOffset *= room / length;
+        }
+      }
       if (!g.transform().Find("Handle") && !g.GetComponent<Image>())
         DefaultJoystick(rect, handleOffset);
     }

@@ -3,9 +3,9 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
+#include "engine/core/AssetFiles.h"
 #include "engine/render/Gl.h"
 
 namespace mp::render {
@@ -43,23 +43,6 @@ unsigned Upload(int w, int h, const unsigned char* topFirst) {
 
 }  // namespace
 
-bool IsSafeAssetName(std::string_view name) {
-  if (name.empty() || name.front() == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    for (char c : part)
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
-            c == ' '))
-        return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 TextureCache::TextureCache(std::vector<std::string> folders, LogFn log)
     : folders_(std::move(folders)), log_(std::move(log)) {
   const unsigned char white[4] = {255, 255, 255, 255};
@@ -89,26 +72,25 @@ const TextureInfo& TextureCache::Put(std::string name, int width, int height,
 }
 
 TextureInfo TextureCache::Load(const std::string& name) {
-  if (!IsSafeAssetName(name)) {
-    if (log_) log_("texture '" + name + "': refused, the name must stay inside the assets folder");
-    return white_;
-  }
-  std::string file = name;
-  if (std::filesystem::path(file).extension() != ".png") file += ".png";
+  std::string problem = "no folder to look in";
   for (const std::string& folder : folders_) {
-    std::string path = folder + "/" + file;
-    if (!std::filesystem::is_regular_file(path)) continue;
+    std::filesystem::path path = FindAssetFile(folder, name, ".png", "assets/textures", problem);
+    if (path.empty()) {
+      if (problem.starts_with("no ")) continue;  // the next folder may have it
+      if (log_) log_("texture '" + name + "': refused, " + problem);
+      return white_;
+    }
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!pixels) {
-      if (log_) log_("texture '" + name + "': " + path + " is not a readable PNG");
+      if (log_) log_("texture '" + name + "': " + path.string() + " is not a readable PNG");
       return white_;
     }
     TextureInfo info{Upload(w, h, pixels), w, h, AllOpaque(w, h, pixels)};
     stbi_image_free(pixels);
     return info;
   }
-  if (log_) log_("texture '" + name + "': no " + file + " under the assets folder");
+  if (log_) log_("texture '" + name + "': " + problem);
   return white_;
 }
 

@@ -1,6 +1,7 @@
 // TextureCache: PNG textures and sprites by name, loaded once from under the assets folder
 // (stb_image) and kept as GL textures for the renderer's life. Owned by the Renderer.
-// A name that leaves the folder or names no file gets the white texture and one log line.
+// A name that leaves the folder (by its parts or by a symbolic link) or names no file gets
+// the white texture and one log line.
 #pragma once
 
 #include <functional>
@@ -19,10 +20,6 @@ struct TextureInfo {
   int height = 1;
   bool opaque = true;  // every texel has alpha 255: drawn untinted it needs no blending
 };
-
-// True for a plain relative name inside a folder: letters, digits, '_', '-', '.', '/'
-// with no empty, "." or ".." parts.
-bool IsSafeAssetName(std::string_view name);
 
 class TextureCache {
  public:

@@ -91,12 +91,13 @@ std::optional<int> ColumnInt(sqlite3_stmt* s, int column) {
   return int(v);
 }
 
-// Every float is stored as the double of the same value, so the cast back is exact.
+// Every float is stored as the double of the same value, so the cast back is exact. Only
+// finite floats are written, so anything else (infinity, beyond a float) was not written here.
 std::optional<float> ColumnFloat(sqlite3_stmt* s, int column) {
   int kind = sqlite3_column_type(s, column);
   if (kind != SQLITE_FLOAT && kind != SQLITE_INTEGER) return std::nullopt;
   double d = sqlite3_column_double(s, column);
-  if (std::isnan(d) || (std::isfinite(d) && std::fabs(d) > FLT_MAX)) return std::nullopt;
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return std::nullopt;
   return float(d);
 }
 
@@ -460,7 +461,11 @@ int Store::GetInt(const std::string& key, int def) const {
 float Store::GetFloat(const std::string& key, float def) const {
   float out = def;
   impl_->ReadTyped(key, "float", [&](sqlite3_stmt* s) {
-    if (auto v = ColumnFloat(s, 1)) out = *v;
+    if (auto v = ColumnFloat(s, 1))
+      out = *v;
+    else
+      impl_->Log(fmt::format("key '{}' in {} holds {}, not a finite float; reading {} instead", key,
+                             impl_->path, ColumnText(s, 1), def));
   });
   return out;
 }
@@ -479,8 +484,12 @@ bool Store::SetInt(const std::string& key, int value) {
 }
 
 bool Store::SetFloat(const std::string& key, float value) {
-  if (std::isnan(value)) {
-    impl_->Log(fmt::format("refusing to write NaN under key '{}' in {}", key, impl_->path));
+  if (!std::isfinite(value)) {
+    impl_->Log(fmt::format("refusing to write {} under key '{}' in {}: not a finite float",
+                           std::isnan(value) ? "NaN"
+                           : value > 0       ? "inf"
+                                             : "-inf",
+                           key, impl_->path));
     return false;
   }
   return impl_->Upsert(key, "float", FloatText(value),

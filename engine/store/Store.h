@@ -42,13 +42,15 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // Reads return `def` when the key is absent, holds another type, or cannot be read.
+  // Reads return `def` when the key is absent, holds another type, or cannot be read; a float
+  // that is not finite (a file changed from outside) is logged and reads as `def`.
   int GetInt(const std::string& key, int def) const;
   float GetFloat(const std::string& key, float def) const;
   std::string GetString(const std::string& key, std::string def) const;
 
   // Writes replace any value under the key, whatever its type. They return true once
-  // committed; false (after logging) when SQLite refused. A NaN float is refused.
+  // committed; false (after logging) when SQLite refused. A float that is not finite
+  // (NaN, infinity) is refused, after logging.
   bool SetInt(const std::string& key, int value);
   bool SetFloat(const std::string& key, float value);
   bool SetString(const std::string& key, const std::string& value);
@@ -61,8 +63,8 @@ class Store {
 
   void SetWriteObserver(WriteObserver observer);  // an empty function removes it
   // Called just before each write goes to SQLite, with what SetWriteObserver will report once
-  // it is committed (a refused NaN is not announced). With both, a reader of the two reports
-  // knows which single write may have landed unreported when the process died in between.
+  // it is committed (a refused non-finite float is not announced). With both, a reader of the two
+  // reports knows which single write may have landed unreported when the process died in between.
   void SetWriteStartObserver(WriteObserver observer);
 
   const std::string& Path() const;

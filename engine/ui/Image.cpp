@@ -8,7 +8,7 @@
 namespace mp {
 
 void Image::VisitFields(FieldVisitor& v) {
-  v("sprite", sprite);
+  v.FileField("sprite", sprite, AssetFolder::Textures);
   v("color", color);
   v("fillAmount", fillAmount);
 }

@@ -81,7 +81,11 @@ void Joystick::PointerUp() {
 void Joystick::SetAxes(float h, float v) {
   ++setAxesCount;
   auto clamp = [](float x) { return std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f); };
-  input_ = AxisFiltered(vec2(clamp(h), clamp(v)));
+  vec2 axes(clamp(h), clamp(v));
+  // inside the unit circle, as a drag keeps it: (1, 1) is the stick pushed fully to a corner
+  float length = glm::length(axes);
+  if (length > 1) axes /= length;
+  input_ = AxisFiltered(axes);
 }
 
 float Joystick::SnapFloat(float value, int) const {

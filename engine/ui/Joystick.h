@@ -39,8 +39,9 @@ class Joystick : public Component {
   void PointerDrag(vec2 screen);
   void PointerDrag(vec2 screen, vec2 screenSize);
   void PointerUp();
-  // For input scripts: sets the axes at once, each clamped to [-1, 1]; the axis options
-  // still hold (a horizontal stick has no vertical axis).
+  // For input scripts: sets the axes at once, each clamped to [-1, 1] and the pair kept
+  // inside the unit circle; the axis options still hold (a horizontal stick has no vertical
+  // axis).
   void SetAxes(float horizontal, float vertical);
 
   // Snapping of one axis (0 horizontal, 1 vertical): the value's sign when its size is

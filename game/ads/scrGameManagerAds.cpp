@@ -181,8 +181,10 @@ bool scrGameManager::IsRewardedAdAvalible(const std::string& /*_adName*/) {
 void scrGameManager::GetRewardedAdBonus() {
   switch (currentRewardType) {
     case RewardTypeEnum::GetTriple:
-      currentMoney += 2 * gainedMoney;
-      Settings().SetFloat("Money", currentMoney);
+      if (IsFiniteCredit(currentMoney, 2 * gainedMoney, "money")) {
+        currentMoney += 2 * gainedMoney;
+        Settings().SetFloat("Money", currentMoney);
+      }
       Restart();
       return;
     case RewardTypeEnum::FillTank: {

@@ -252,7 +252,11 @@ void scrMagnetController::UpgradeAnimation(float _val) {
             handExtensionLimit, _val)
         .SetTarget(handTransform.get())
         .OnUpdate([self] {
-          if (self) self->SetExtensionPose(self->handTransform.get(), self->handExtentRatio_);
+          if (!self) return;
+          self->SetExtensionPose(self->handTransform.get(), self->handExtentRatio_);
+          // the camera backs off as in play, so the longer reach stays on the screen
+          if (auto* gm = scrGameManager::manager.get())
+            gm->ExtentCameraForHand(self->handExtentRatio_);
         });
   } else if (armExtensionLimit > 0) {
     Tweens()
@@ -263,7 +267,10 @@ void scrMagnetController::UpgradeAnimation(float _val) {
             armExtensionLimit, _val)
         .SetTarget(armTransform.get())
         .OnUpdate([self] {
-          if (self) self->SetExtensionPose(self->armTransform.get(), self->armExtentRatio_);
+          if (!self) return;
+          self->SetExtensionPose(self->armTransform.get(), self->armExtentRatio_);
+          if (auto* gm = scrGameManager::manager.get())
+            gm->ExtentCameraForArm(self->armExtentRatio_);
         });
   }
 }

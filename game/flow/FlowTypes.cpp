@@ -20,7 +20,14 @@ std::span<const char* const> EnumNames(InvokeTypeEnum) {
                                           "Win",
                                           "Lose",
                                           "ScaleTo",
-                                          "StopSystem"};
+                                          "StopSystem",
+                                          "WaitFor"};
+  return names;
+}
+
+std::span<const char* const> EnumNames(WaitConditionEnum) {
+  static constexpr const char* names[] = {"StickRight", "StickLeft", "StickUp", "StickDown",
+                                          "Caught",     "Scored",    "Playing"};
   return names;
 }
 
@@ -54,6 +61,8 @@ void InvokeStruct::VisitFields(FieldVisitor& v) {
   v("newTextValue", newTextValue);
   v("waypoints", waypoints);
   v("moveStyle", moveStyle);
+  v("waitCondition", waitCondition);
+  v("waitTimeOut", waitTimeOut);
   v("isTriggered", isTriggered);
 }
 

@@ -9,7 +9,6 @@
 
 #include "engine/core/core.h"
 #include "engine/tween/Ease.h"
-#include "engine/tween/Ease.h"
 
 namespace mp {
 
@@ -31,13 +30,27 @@ enum class InvokeTypeEnum {
   Lose = 14,
   ScaleTo = 15,
   StopSystem = 16,
+  WaitFor = 17,
 };
 std::span<const char* const> EnumNames(InvokeTypeEnum);
+
+// What a WaitFor entry waits for: the stick pushed the named way (half way or more), the
+// magnet holding something, any points scored, or play begun (the stick shown).
+enum class WaitConditionEnum {
+  StickRight = 0,
+  StickLeft = 1,
+  StickUp = 2,
+  StickDown = 3,
+  Caught = 4,
+  Scored = 5,
+  Playing = 6,
+};
+std::span<const char* const> EnumNames(WaitConditionEnum);
 
 struct InvokeStruct {
   std::string description;  // the author's label; never read by the game
   InvokeTypeEnum invokeType = InvokeTypeEnum::Enable;
-  Ref<GameObject> subject;  // the object acted on (all but Win, Lose, StopSystem)
+  Ref<GameObject> subject;  // the object acted on (all but Win, Lose, StopSystem, WaitFor)
   float invokeTimer = 0;    // game time in seconds at which the entry is due
   float actionSpeed = 0;    // seconds of typing, moving, each waypoint leg, scaling; Slider: speed
   bool destroyOnFinish = false;  // Timer, Slider: destroy the subject when done
@@ -54,6 +67,11 @@ struct InvokeStruct {
   std::string newTextValue;                // ChangeText
   std::vector<vec3> waypoints;             // MoveWithWaypoints: world positions
   EaseType moveStyle = EaseType::OutQuad;  // MoveWithWaypoints: easing of each leg
+  // WaitFor: once due, it holds back every entry after it until its condition holds or
+  // waitTimeOut seconds have passed (0: no time-out); the entries after it then run late by
+  // the time it waited.
+  WaitConditionEnum waitCondition = WaitConditionEnum::StickRight;
+  float waitTimeOut = 0;
   bool isTriggered = false;  // the entry has fired (an entry stored with it set never fires)
 
   void VisitFields(FieldVisitor& v);

@@ -5,6 +5,7 @@
 // fields live as long as the process. Other components reach it through `manager`.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,9 @@ class scrGameManager : public Behaviour {
   float magnetScale = 1;
   float sizeScale = 4;    // editor, 0..4
   float LengthScale = 0;  // editor, 0..2
+  // editor: upgradeName of each in-level shop card that works on this level's machine;
+  // empty shows every card
+  std::vector<std::string> shopCards;
   Ref<soUpgrade> currentAdReward;
   Ref<soUpgrade> currentAdPermaReward;
   RewardTypeEnum currentRewardType = RewardTypeEnum::Null;
@@ -229,6 +233,8 @@ class scrGameManager : public Behaviour {
 
   // --- upgrade shop buttons (bodies in game/economy)
   void HandleUpgradeButtons();
+  // Shows the in-level cards named in shopCards (all when it is empty), the rest hidden.
+  void ShowShopCards();
   void GetUpgradeFromButton(soUpgrade* _upgrade);
   void GetPermaUpgradeFromButton(soUpgrade* _upgrade);
 
@@ -260,6 +266,7 @@ class scrGameManager : public Behaviour {
   void RestoreUpgrades();
   void FixLevelGoal();
   void ScanTimeline();
+  bool IsWaitOver(const InvokeStruct& entry) const;
   void RunAction(InvokeStruct& entry, size_t index);
   bool NeedSubject(const InvokeStruct& entry, size_t index);
   Animator* NeedAnimator(const InvokeStruct& entry, size_t index);
@@ -269,11 +276,15 @@ class scrGameManager : public Behaviour {
   void StopEngineSound();
   void HideJoystickAndStopCrane();
   void EndLevelAsLost(bool delayScreen);
+  void CountGainedMoney(Ref<Text> label, std::function<void()> done);
   void Score(float _point, float _money);
+  // True when `total` + `amount` (of points, money or gas) is a finite float; otherwise logs
+  // that the credit is refused, and the caller leaves the total as it was.
+  bool IsFiniteCredit(float total, float amount, const char* what);
   void PressUpgrade(soUpgrade* _upgrade, bool withClick);
 
   bool isLeavingForStoredLevel_ = false;  // creation asked for the stored level instead
-  float gameOverMoneyCounter_ = 0;        // the lose screen's counted money
+  float gameOverMoneyCounter_ = 0;        // the end panel's counted money
 };
 
 }  // namespace mp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Camera.h"
 #include "engine/tween/tween.h"
 #include "game/flow/scrGameManager.h"
 #include "game/forklift/JunkLinks.h"
@@ -35,6 +36,7 @@ void scrForklift::VisitFields(FieldVisitor& v) {
   v("shakeRotatePower", shakeRotatePower);
   v("shakeRotateVibrato", shakeRotateVibrato);
   v("shakeRotateRandom", shakeRotateRandom);
+  v("cameraFollow", cameraFollow);
 }
 
 void scrForklift::OnCreate() {
@@ -72,13 +74,25 @@ void scrForklift::OnUpdate() {
   if (!isLiftAnimationTriggered) {
     isLiftAnimationTriggered = true;
     Tweens().LocalMove(*lift, liftStartingPos, 0.3f);
+    if (Camera* camera = Camera::Main(world()))
+      cameraOffsetX_ = camera->transform().position().x - transform().position().x;
   }
   Transform* holder = controller->transform().parent();
   if ((holder && !holder->gameObject().activeSelf()) || (gm && gm->isGameOver)) return;
   Lift(controller->Vertical());
   Drive(controller->Horizontal());
+  FollowWithCamera();
   HandleCollectJunk();
   HandleJunkPositions();
+}
+
+// The camera keeps its sideways place from the truck as the truck drives along its lane.
+void scrForklift::FollowWithCamera() {
+  if (!cameraFollow) return;
+  Camera* camera = Camera::Main(world());
+  if (!camera) return;
+  vec3 p = camera->transform().position();
+  camera->transform().SetPosition({transform().position().x + cameraOffsetX_, p.y, p.z});
 }
 
 void scrForklift::PreviewForks() {

@@ -33,6 +33,7 @@ class scrForklift : public Behaviour {
   float shakeRotatePower = 90;             // degrees,
   int shakeRotateVibrato = 10;             // vibrations,
   float shakeRotateRandom = 10;            // randomness in degrees
+  bool cameraFollow = false;               // the main camera follows the truck along x
 
   void VisitFields(FieldVisitor& v) override;
   void OnCreate() override;
@@ -49,6 +50,7 @@ class scrForklift : public Behaviour {
 
  private:
   void PreviewForks();
+  void FollowWithCamera();
   void Lift(float vertical);
   void Drive(float horizontal);
   void HandleCollectJunk();
@@ -67,6 +69,7 @@ class scrForklift : public Behaviour {
   bool isSpendGas = false;
   vec3 liftStartingPos{0};
   bool isLiftAnimationTriggered = false;
+  float cameraOffsetX_ = 0;  // the camera's x from the truck's, taken when play begins
 };
 
 }  // namespace mp

@@ -1,5 +1,7 @@
 #include "game/junk/scrJunk.h"
 
+#include <algorithm>
+
 #include "engine/fx/MeshRenderer.h"
 #include "engine/tween/tween.h"
 #include "game/flow/scrGameManager.h"
@@ -53,11 +55,29 @@ void scrJunk::KnockThis(vec3 _pos, float _force, ForceMode _mode) {
     rBody->isKinematic = false;
     rBody->AddForce(direction * _force, _mode);
   }
+  ReleaseWhatStandsOnThis();
   Ref<scrJunk> self = this;
   Tweens().Scale(transform(), vec3(0), 3).SetEase(EaseType::InExpo).OnComplete([self] {
     if (self && scrGameManager::manager)
       scrGameManager::manager->GetPointFromDemolish(self->myPoint, self->myPoint);
   });
+}
+
+// Items resting on this one, held in place until knocked (kinematic), come down with it:
+// each is knocked down where it stands (it falls, shrinks away and scores), and so are the
+// ones resting on them.
+void scrJunk::ReleaseWhatStandsOnThis() {
+  vec3 at = transform().position();
+  vec3 size = transform().localScale();
+  float reach = 0.5f * std::max(size.x, size.z) + 0.1f;
+  for (scrJunk* other : world().FindObjectsOfType<scrJunk>()) {
+    if (other == this || other->isPushed || other->_isHold) continue;
+    Rigidbody* body = other->gameObject().GetComponent<Rigidbody>();
+    if (!body || !body->isKinematic) continue;
+    vec3 p = other->transform().position();
+    if (p.y <= at.y + 0.05f || glm::length(vec2(p.x - at.x, p.z - at.z)) > reach) continue;
+    other->KnockThis(p, 0, ForceMode::Force);
+  }
 }
 
 void scrJunk::CommandDelayedEnable() {

@@ -35,6 +35,9 @@ class scrJunk : public Behaviour {
   void CommandDelayedEnable();
   void DelayedEnable();
   bool IsKnocked() const { return isPushed; }
+  // Knocks down the kinematic items stacked on this one where they stand (and those on them
+  // in turn): they fall with it and score.
+  void ReleaseWhatStandsOnThis();
 
  private:
   Ref<Collider> _collider;

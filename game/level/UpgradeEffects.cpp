@@ -20,6 +20,7 @@ void scrGameManager::GetMoneyMultiplier(float _value) {
 }
 
 void scrGameManager::GetBonusGas(float _bonus) {
+  if (!IsFiniteCredit(currentGas, _bonus, "gas")) return;
   currentGas = std::clamp(currentGas + _bonus, 0.0f, std::max(maxFuelLevel, 0.0f));
   scrCanvasManager* hud = scrCanvasManager::manager.get();
   if (!hud || !hud->gasBar) return;
@@ -34,6 +35,7 @@ void scrGameManager::GetBonusGas(float _bonus) {
 }
 
 void scrGameManager::GetGasTank(float _bonus) {
+  if (!IsFiniteCredit(maxFuelLevel, _bonus, "gas tank")) return;
   maxFuelLevel += _bonus;
   scrCanvasManager* hud = scrCanvasManager::manager.get();
   if (hud && hud->gasBar) hud->gasBar->SetMaxValue(maxFuelLevel);
@@ -67,7 +69,7 @@ void scrGameManager::GetBonusPower(float _power, float _penalty) {
   if (pufEffectPowerUpgrade) pufEffectPowerUpgrade->Play();
   power += _power;
   if (magnet) magnet->power = power;
-  gasSpendingSpeed += _penalty;
+  if (IsFiniteCredit(gasSpendingSpeed, _penalty, "gas use")) gasSpendingSpeed += _penalty;
 }
 
 }  // namespace mp

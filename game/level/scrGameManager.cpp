@@ -76,6 +76,7 @@ void scrGameManager::VisitFields(FieldVisitor& v) {
   v("magnetScale", magnetScale);
   v("sizeScale", sizeScale);
   v("LengthScale", LengthScale);
+  v("shopCards", shopCards);
   v("currentAdReward", currentAdReward);
   v("currentAdPermaReward", currentAdPermaReward);
   v("currentRewardType", currentRewardType);
@@ -278,8 +279,13 @@ Sequence scrGameManager::DelayedStart() {
   while (!scrCanvasManager::manager) co_await EndOfFrame{};
   scrCanvasManager* hud = scrCanvasManager::manager.get();
 
+  if (hud->loadingMachineLabel)
+    hud->loadingMachineLabel->SetText(isForkLift       ? "junkyard forklift"
+                                      : isWreckingBall ? "wrecking ball"
+                                                       : "junkyard crane");
   if (shouldOpenLoading) hud->EnableLoading();
   RestoreUpgrades();
+  ShowShopCards();
   HandleUpgradeButtons();
   if (!isWreckingBall && magnet) magnet->power = power;
   FixLevelGoal();

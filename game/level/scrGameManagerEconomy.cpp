@@ -40,7 +40,7 @@ void scrGameManager::GetPointFromDemolish(float _point, float _money) {
 
 void scrGameManager::Score(float _point, float _money) {
   if (isGameOver) return;
-  currentPoint += _point;
+  if (IsFiniteCredit(currentPoint, _point, "points")) currentPoint += _point;
 
   // Each score slides the bar toward its own target; earlier tweens keep running. The win
   // check reads the points when this tween ends and nothing else (Win ignores repeats).
@@ -61,11 +61,21 @@ void scrGameManager::Score(float _point, float _money) {
 
   float credit =
       _money * 0.5f * gainingMoneyMultiplier * moneyMultiplier * float(gainingMoneyMultiplierBonus);
-  currentMoney += credit;
-  gainedMoney += credit;
-  Settings().SetFloat("Money", currentMoney);
+  if (IsFiniteCredit(currentMoney, credit, "money") &&
+      IsFiniteCredit(gainedMoney, credit, "money")) {
+    currentMoney += credit;
+    gainedMoney += credit;
+    Settings().SetFloat("Money", currentMoney);
+  }
   DisplayMoney();
   if (!moneyExchange) CreateMoney();
+}
+
+bool scrGameManager::IsFiniteCredit(float total, float amount, const char* what) {
+  if (std::isfinite(amount) && std::isfinite(total + amount)) return true;
+  world().log.Write(fmt::format(
+      "economy: refusing a {} credit of {} to {}: the result is not finite", what, amount, total));
+  return false;
 }
 
 void scrGameManager::CreateMoney() {

@@ -2,6 +2,7 @@
 // the end events, the restart that loads the next (or the same) level, and the quit step.
 // The end state is the pair (currentCondition, isGameOver): playing (onEnd, false), won
 // (onWin, true), lost (onLose, true), continued after a refill (onLose, false).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,9 +50,10 @@ void scrGameManager::Win() {
   scrCanvasManager* hud = scrCanvasManager::manager.get();
   if (hud && hud->winPanel) hud->winPanel->gameObject().SetActive(true);
 
-  // The money earned in the level is taken off again at a win; the label is not refreshed.
-  currentMoney -= gainedMoney;
+  // A win keeps the money earned in the level: "Money" is stored as it stands, and the
+  // panel counts the earnings up.
   store.SetFloat("Money", currentMoney);
+  CountGainedMoney(hud ? hud->winGainedMoneyDisplayer : Ref<Text>(), {});
 
   if (hud && hud->tapToNextLabel) hud->tapToNextLabel->SetActive(false);
   if (hud && hud->winPanel) hud->winPanel->interactable = true;
@@ -93,7 +95,8 @@ void scrGameManager::DelayedGameOverScreen() {
   float share = pointRequiredForLevel != 0 ? currentPoint / pointRequiredForLevel
                 : currentPoint > 0         ? 1.0f
                                            : 0.0f;
-  if (share >= 0.85f) {
+  // Three times nothing is no offer: a level that earned nothing offers the refill.
+  if (share >= 0.85f || !(gainedMoney > 0)) {
     if (hud) hud->OpenFuelAd();
     currentRewardType = RewardTypeEnum::FillTank;
   } else {
@@ -105,25 +108,30 @@ void scrGameManager::DelayedGameOverScreen() {
   if (hud && hud->gameOverPanel) hud->gameOverPanel->SetActive(true);
   HideJoystickAndStopCrane();
 
-  // The money counter: 0 up to the money earned, shown as "+N$".
   Ref<scrGameManager> self = this;
-  Ref<Text> label = hud ? hud->failedGainedMoneyDisplayer : Ref<Text>();
+  CountGainedMoney(hud ? hud->failedGainedMoneyDisplayer : Ref<Text>(), [self] {
+    if (!self) return;
+    self->Invoke("DelayTapToRetry", 1);
+    scrCanvasManager* hud = scrCanvasManager::manager.get();
+    if (hud && hud->failAdsButton) hud->failAdsButton->interactable = true;
+  });
+}
+
+// The end panels' money counter: 0 up to the money earned over 2 s (in-cubic), shown on
+// `label` as "+N$".
+void scrGameManager::CountGainedMoney(Ref<Text> label, std::function<void()> done) {
+  Ref<scrGameManager> self = this;
   gameOverMoneyCounter_ = 0;
-  Tweens()
-      .To([self] { return self ? self->gameOverMoneyCounter_ : 0.0f; },
-          [self, label](float v) {
-            if (self) self->gameOverMoneyCounter_ = v;
-            if (label) label->SetText("+" + std::to_string(TruncateToInt(v)) + "$");
-          },
-          gainedMoney, 2.0f)
-      .SetEase(EaseType::InCubic)
-      .SetTarget(*this)
-      .OnComplete([self] {
-        if (!self) return;
-        self->Invoke("DelayTapToRetry", 1);
-        scrCanvasManager* hud = scrCanvasManager::manager.get();
-        if (hud && hud->failAdsButton) hud->failAdsButton->interactable = true;
-      });
+  Tween tween = Tweens()
+                    .To([self] { return self ? self->gameOverMoneyCounter_ : 0.0f; },
+                        [self, label](float v) {
+                          if (self) self->gameOverMoneyCounter_ = v;
+                          if (label) label->SetText("+" + std::to_string(TruncateToInt(v)) + "$");
+                        },
+                        gainedMoney, 2.0f)
+                    .SetEase(EaseType::InCubic)
+                    .SetTarget(*this);
+  if (done) tween.OnComplete(std::move(done));
 }
 
 void scrGameManager::DelayTapToRetry() {

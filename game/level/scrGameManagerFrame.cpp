@@ -61,14 +61,24 @@ void scrGameManager::OnUpdate() {
   ScanTimeline();
 }
 
-// One pass in list order. A pending StopSystem holds back every entry after it.
+// One pass in list order. A pending StopSystem, and a WaitFor until it is over, hold back
+// every entry after it.
 void scrGameManager::ScanTimeline() {
   for (size_t i = 0; i < InvokeList.size(); ++i) {
     InvokeStruct& entry = InvokeList[i];
     if (entry.isTriggered) continue;
     bool isStop = entry.invokeType == InvokeTypeEnum::StopSystem;
+    bool isWait = entry.invokeType == InvokeTypeEnum::WaitFor;
     if (entry.invokeTimer > currentGameTime) {
-      if (isStop) return;
+      if (isStop || isWait) return;
+      continue;
+    }
+    if (isWait) {
+      if (!IsWaitOver(entry)) return;
+      entry.isTriggered = true;
+      float late = currentGameTime - entry.invokeTimer;
+      for (size_t j = i + 1; j < InvokeList.size(); ++j)
+        if (!InvokeList[j].isTriggered) InvokeList[j].invokeTimer += late;
       continue;
     }
     entry.isTriggered = true;
@@ -77,6 +87,38 @@ void scrGameManager::ScanTimeline() {
       return;
     }
     RunAction(entry, i);  // no action changes InvokeList, so `entry` stays valid
+  }
+}
+
+bool scrGameManager::IsWaitOver(const InvokeStruct& entry) const {
+  if (entry.waitTimeOut > 0 && currentGameTime - entry.invokeTimer >= entry.waitTimeOut)
+    return true;
+  using W = WaitConditionEnum;
+  switch (entry.waitCondition) {
+    case W::Caught:
+      return magnet && !magnet->junks.empty();
+    case W::Scored:
+      return currentPoint > 0;
+    default:
+      break;
+  }
+  const Joystick* stick = magnetController ? magnetController->joystick.get() : nullptr;
+  if (!stick) stick = world().FindObjectOfType<Joystick>();
+  if (!stick) return false;
+  constexpr float kPushed = 0.5f;
+  switch (entry.waitCondition) {
+    case W::Playing:
+      return stick->gameObject().activeInHierarchy();
+    case W::StickRight:
+      return stick->Horizontal() >= kPushed;
+    case W::StickLeft:
+      return stick->Horizontal() <= -kPushed;
+    case W::StickUp:
+      return stick->Vertical() >= kPushed;
+    case W::StickDown:
+      return stick->Vertical() <= -kPushed;
+    default:
+      return false;
   }
 }
 
@@ -102,7 +144,7 @@ Animator* scrGameManager::NeedAnimator(const InvokeStruct& entry, size_t index) 
 void scrGameManager::RunAction(InvokeStruct& e, size_t index) {
   using T = InvokeTypeEnum;
   int type = int(e.invokeType);
-  if (type < 0 || type > int(T::StopSystem)) {
+  if (type < 0 || type > int(T::WaitFor)) {
     LogLine("InvokeList[" + std::to_string(index) + "]: unknown action " + std::to_string(type) +
             "; skipped");
     return;
@@ -114,6 +156,7 @@ void scrGameManager::RunAction(InvokeStruct& e, size_t index) {
     case T::Lose:
       Lose();
       return;
+    case T::WaitFor:  // run by the scan itself
     case T::StopSystem:
       return;  // handled by the scan
     case T::SetAnimationBool:

@@ -1,11 +1,14 @@
 // The game manager's upgrade shop: the refresh of every button of both HUD lists (price or
 // "MAX", level, size and tint), and the two press handlers with their grow animation and the
 // busy flag that keeps a second press (and the refreshes) out until the purchase has run.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/tween/tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/common/MoneyText.h"
 #include "game/economy/UpgradeStruct.h"
 #include "game/flow/scrGameManager.h"
@@ -37,7 +40,38 @@ void RefreshButton(const scrGameManager& gm, UpgradeStruct& entry) {
   if (entry.adDisplayer) entry.adDisplayer->SetActive(false);
 }
 
+Transform* Holder(const UpgradeStruct& entry) {
+  return entry.costDisplayer ? entry.costDisplayer->transform().parent() : nullptr;
+}
+
+// Hides the in-level cards the level does not list and spreads the rest over the row the
+// full list takes, centred, at the full list's spacing.
+void ShowListedCards(std::vector<UpgradeStruct>& list, const std::vector<std::string>& names) {
+  std::vector<RectTransform*> all, shown;
+  for (UpgradeStruct& entry : list) {
+    Transform* holder = Holder(entry);
+    auto* rect = holder ? holder->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!rect || !entry.upgrade) continue;
+    all.push_back(rect);
+    bool listed = std::find(names.begin(), names.end(), entry.upgrade->upgradeName) != names.end();
+    holder->gameObject().SetActive(listed);
+    if (listed) shown.push_back(rect);
+  }
+  if (all.size() < 2 || shown.empty()) return;
+  float step =
+      (all.back()->anchoredPosition.x - all.front()->anchoredPosition.x) / float(all.size() - 1);
+  float centre = (all.back()->anchoredPosition.x + all.front()->anchoredPosition.x) / 2;
+  for (size_t i = 0; i < shown.size(); ++i)
+    shown[i]->anchoredPosition.x = centre + (float(i) - float(shown.size() - 1) / 2) * step;
+}
+
 }  // namespace
+
+void scrGameManager::ShowShopCards() {
+  scrCanvasManager* hud = scrCanvasManager::manager.get();
+  if (!hud || shopCards.empty()) return;
+  ShowListedCards(hud->upgradeList, shopCards);
+}
 
 void scrGameManager::HandleUpgradeButtons() {
   if (isUpgradeButtonBusy) return;

@@ -23,9 +23,9 @@ struct EngineSpeakerStruct {
 
   void VisitFields(FieldVisitor& v) {
     v("speaker", speaker);
-    v("engineStartSfx", engineStartSfx);
-    v("engineWorkSfx", engineWorkSfx);
-    v("engineStopSfx", engineStopSfx);
+    v.FileField("engineStartSfx", engineStartSfx, AssetFolder::Sounds);
+    v.FileField("engineWorkSfx", engineWorkSfx, AssetFolder::Sounds);
+    v.FileField("engineStopSfx", engineStopSfx, AssetFolder::Sounds);
   }
 };
 
@@ -41,11 +41,11 @@ class soPrefabDatabase : public Asset {
 
   void VisitFields(FieldVisitor& v) override {
     v("coinTemp", coinTemp);
-    v("backgroundVoice", backgroundVoice);
+    v.FileField("backgroundVoice", backgroundVoice, AssetFolder::Sounds);
     v("shredderSpeaker", shredderSpeaker);
     v("magnetHoldSpeaker", magnetHoldSpeaker);
     v("engineSpeaker", engineSpeaker);
-    v("uiSound", uiSound);
+    v.FileField("uiSound", uiSound, AssetFolder::Sounds);
     v("videoUpgrade", videoUpgrade);
   }
 };

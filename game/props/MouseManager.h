@@ -16,7 +16,7 @@ class MouseManager : public Behaviour {
   CursorMode cursorMode = CursorMode::ForceSoftware;  // drawn by the engine by default
 
   void VisitFields(FieldVisitor& v) override {
-    v("cursorTexture", cursorTexture);
+    v.FileField("cursorTexture", cursorTexture, AssetFolder::Textures);
     v("cursorMode", cursorMode);
   }
   void OnStart() override;

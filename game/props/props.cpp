@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/AssetFiles.h"
 #include "engine/data/data.h"
 #include "engine/physics/physics.h"
 #include "game/junk/scrJunk.h"
@@ -16,7 +17,7 @@ namespace mp {
 // --- scrPlayer
 
 void scrPlayer::VisitFields(FieldVisitor& v) {
-  v("soundEffects", soundEffects);
+  v.FileList("soundEffects", soundEffects, AssetFolder::Sounds);
   v("speaker", speaker);
   v("anim", anim);
 }
@@ -71,12 +72,6 @@ bool PngSize(const std::string& path, int& width, int& height) {
   return width > 0 && height > 0;
 }
 
-// A texture name stays inside assets/textures: no absolute paths, no "..".
-bool SafeTextureName(const std::string& name) {
-  return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos &&
-         name.find('\\') == std::string::npos;
-}
-
 }  // namespace
 
 vec2 MouseManager::Hotspot(int width, int height) {
@@ -85,10 +80,10 @@ vec2 MouseManager::Hotspot(int width, int height) {
 
 void MouseManager::OnStart() {
   int width = 0, height = 0;
-  std::string file = cursorTexture;
-  if (file.find('.') == std::string::npos) file += ".png";
-  if (!SafeTextureName(cursorTexture) ||
-      !PngSize(Assets().root() + "/textures/" + file, width, height)) {
+  std::string problem;
+  std::filesystem::path file = FindAssetFile(Assets().root() + "/textures", cursorTexture, ".png",
+                                             "assets/textures", problem);
+  if (file.empty() || !PngSize(file.string(), width, height)) {
     LogLine("MouseManager on \"" + gameObject().name + "\": field \"cursorTexture\": no PNG " +
             "texture \"" + cursorTexture + "\" under textures/; the cursor is left as it is");
     return;

@@ -2,6 +2,7 @@
 
 #include "game/ui/scrCanvasManager.h"
 #include "game/ui/scrFeedback.h"
+#include "game/ui/scrStickHint.h"
 #include "game/ui/scrUpgradeButton.h"
 
 namespace mp {
@@ -36,6 +37,7 @@ void RegisterHudTypes() {
       .Operation("GetUpgradeFromButton", &B::GetUpgradeFromButton)
       .Operation("GetPermaUpgradeFromButton", &B::GetPermaUpgradeFromButton);
   Types().Add<scrFeedback>("scrFeedback");
+  Types().Add<scrStickHint>("scrStickHint");
 }
 
 }  // namespace mp

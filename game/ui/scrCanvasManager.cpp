@@ -59,14 +59,15 @@ void scrCanvasManager::VisitFields(FieldVisitor& v) {
   v("settingsPanel", settingsPanel);
   v("settingButton", settingButton);
   v("loadingSlider", loadingSlider);
+  v("loadingMachineLabel", loadingMachineLabel);
   v("debugMessageDisplayer", debugMessageDisplayer);
   v("fullTextDisplayer", fullTextDisplayer);
   v("upgradeList", upgradeList);
   v("permaUpgradeList", permaUpgradeList);
   v("soundOn", soundOn);
   v("soundOff", soundOff);
-  v("vibrationOnSprite", vibrationOnSprite);
-  v("vibrationOffSprite", vibrationOffSprite);
+  v.FileField("vibrationOnSprite", vibrationOnSprite, AssetFolder::Textures);
+  v.FileField("vibrationOffSprite", vibrationOffSprite, AssetFolder::Textures);
   v("isGameLoopFinished", isGameLoopFinished);
   v("complatedLevelCount", complatedLevelCount);
   v("isSoundOn", isSoundOn);

@@ -40,7 +40,7 @@ class scrCanvasManager : public Behaviour {
   Ref<Button> failAdsButton;  // its child text names the offer
   Ref<Button> winPanel;
   Ref<Text> failedGainedMoneyDisplayer;
-  Ref<Text> winGainedMoneyDisplayer;  // nothing writes it
+  Ref<Text> winGainedMoneyDisplayer;  // the win panel's count-up of the money earned
   Ref<GameObject> tapToRetryLabel;
   Ref<GameObject> tapToNextLabel;
   Ref<Text> currentLevelDisplayer;
@@ -52,6 +52,7 @@ class scrCanvasManager : public Behaviour {
   Ref<GameObject> settingsPanel;
   Ref<GameObject> settingButton;
   Ref<Slider> loadingSlider;        // its parent object is the loading panel
+  Ref<Text> loadingMachineLabel;    // the loading panel's name of the level's machine
   Ref<Text> debugMessageDisplayer;  // nothing writes it
   Ref<Text> fullTextDisplayer;
 

@@ -141,15 +141,20 @@ TEST_F(Autoplay, BuysWhatItCanAffordBeforePressingPlay) {
                 "Canvas/OutGameUI/PowerButton/Button"}));
 }
 
-TEST_F(Autoplay, OpensThePermanentPanelForAnAffordableUpgradeAndClosesIt) {
-  // Enough for every in-level upgrade (1187.5) and the gas tank (1000) after them.
+TEST_F(Autoplay, BuysPermanentUpgradesFirstThenTheInLevelOnes) {
+  // 2500: the gas tank twice (1000, 1250) in its panel, then length (62.5) to its maximum.
   Store({{"Money", 2500}}, {{"0", 1}});
   AutoplayCampaign& game = Start(kFixture, 0);
   ASSERT_TRUE(game.NextAttempt(60 * 120));
   std::vector<std::string> clicks = Clicked();
   std::vector<std::string> expected = {"Canvas/PermaUpgradeButton",
                                        "Canvas/PermaUpgradeUI/GasTankButton/Button",
-                                       "Canvas/PermaUpgradeUI/Close"};
+                                       "Canvas/PermaUpgradeUI/GasTankButton/Button",
+                                       "Canvas/PermaUpgradeUI/Close",
+                                       "Canvas/OutGameUI/LengthButton/Button",
+                                       "Canvas/OutGameUI/LengthButton/Button",
+                                       "Canvas/OutGameUI/LengthButton/Button",
+                                       "Canvas/OutGameUI/PlayHolder/PlayButton"};
   auto at = std::search(clicks.begin(), clicks.end(), expected.begin(), expected.end());
   EXPECT_NE(at, clicks.end()) << "clicks: " << ::testing::PrintToString(clicks);
 }

@@ -73,16 +73,16 @@ TEST_P(BalanceRuns, PrintsItsTableAndExitCode) {
   std::string out =
       Run("balance --assets '" + Assets(c.scenes) + "' --max-attempts 2 --max-seconds 15", code);
   EXPECT_EQ(code, c.code) << out << Err();
-  EXPECT_THAT(out, HasSubstr("level  scene            kind           junk    goal attempts  "
-                             "seconds gas left     money"));
+  EXPECT_THAT(out, HasSubstr("level  scene            kind           junk    goal attempts "
+                             "bought lasting  seconds gas left     money"));
   for (const std::string& s : c.says) EXPECT_THAT(out, HasSubstr(s)) << out;
   for (size_t i = 0; i < c.scenes.size(); ++i) {
     std::vector<std::string> row = Row(out, int(i));
-    ASSERT_GE(row.size(), 9u) << "no row for level " << i << "\n" << out;
+    ASSERT_GE(row.size(), 11u) << "no row for level " << i << "\n" << out;
     EXPECT_EQ(row[1], c.scenes[i]);
     bool failed = std::find(c.failedLevels.begin(), c.failedLevels.end(), c.scenes[i]) !=
                   c.failedLevels.end();
-    EXPECT_EQ(row[row.size() - 4] == "failed", failed) << out;
+    EXPECT_EQ(row[row.size() - 6] == "failed", failed) << out;
   }
 }
 
@@ -111,12 +111,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"broken"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The shipped campaign: the bot wins every level from an empty store within five attempts.
-TEST_F(Balance, EveryShippedLevelIsWon) {
+// The shipped campaign: the bot wins every level from an empty store within five attempts,
+// the first on its first attempt without buying anything, and buys permanent upgrades on
+// the way.
+TEST_F(Balance, EveryShippedLevelIsWonTheFirstAtOnce) {
   int code = -1;
   std::string out = Run("balance --assets '" + std::string(MAGPILE_ASSETS_DIR) + "'", code);
   EXPECT_EQ(code, 0) << out << Err();
   EXPECT_THAT(out, Not(HasSubstr("NOT WON"))) << out;
+  std::vector<std::string> first = Row(out, 0);
+  ASSERT_GE(first.size(), 11u) << out;
+  EXPECT_EQ(first[first.size() - 6], "1") << "attempts\n" << out;
+  EXPECT_EQ(first[first.size() - 5], "0") << "purchases\n" << out;
+  int lasting = 0;
+  for (int level = 1; !Row(out, level).empty(); ++level) {
+    std::vector<std::string> row = Row(out, level);
+    lasting += std::stoi(row[row.size() - 4]);
+  }
+  EXPECT_GT(lasting, 0) << "no permanent upgrade bought over the campaign\n" << out;
 }
 
 TEST_F(Balance, WithoutABuildListStopsAtOnce) {

@@ -155,6 +155,53 @@ TEST_F(Cli, RunRefusesBadOptionsAndReportsMissingProbes) {
   EXPECT_EQ(Read(Path("shot.png")).substr(0, 4), "\x89PNG") << later.err;
 }
 
+// Command lines that must be refused before anything runs: exit code 2 and a message that
+// names the fault, never a crash, a silent default or a run of the wrong length.
+TEST_F(Cli, RunAndPlayRefuseBadCommandLinesClearly) {
+  fs::create_directories(dir_ / "folder.json");
+  std::error_code ec;
+  Write("huge.json", "[");
+  fs::resize_file(dir_ / "huge.json", (uintmax_t(16) << 20) + 1, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"run", "--seconds", "nan"}, "--seconds: expected a finite number of seconds"},
+      {{"run", "--seconds", "inf"}, "--seconds: expected a finite number of seconds"},
+      {{"run", "--seconds", "1e12"},
+       "run: --seconds 1000000000000 at --dt 0.016666666666666666 is 60000000000000 frames, "
+       "more than the 2147483647 a run counts"},
+      {{"run", "--seconds", "3000", "--dt", "0.000001"}, "more than the 2147483647 a run counts"},
+      {{"run", "--frames", "3000000000"},
+       "--frames: expected a whole number of frames from 0 to 2147483647, got 3000000000"},
+      {{"play", "--seconds", "nan"}, "--seconds: expected a finite number of seconds"},
+      {{"play", "--frames", "-1"}, "--frames: expected a whole number of frames"},
+      {{"run", "--input", Path("folder.json")},
+       "run: input script " + Path("folder.json") + ": not a regular file: a folder"},
+      {{"play", "--input", Path("folder.json")},
+       "play: input script " + Path("folder.json") + ": not a regular file: a folder"},
+      {{"run", "--input", "/dev/zero"}, "run: input script /dev/zero: not a regular file"},
+      {{"run", "--input", Path("huge.json")},
+       "run: input script " + Path("huge.json") + ": more than the 16 MiB a data file may hold"},
+      {{"run", "--store", ""},
+       "--store: expected a store file name, or :memory:, got an empty path"},
+      {{"play", "--store", ""}, "--store: expected a store file name"},
+      {{"soak", "--store", ""}, "--store: expected a store file name"},
+      {{"store", "--store", "", "dump"}, "--store: expected a store file name"},
+  };
+  for (Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--assets", kAssets});
+    if (args[0] == "store") args.erase(args.end() - 2, args.end());
+    Result r = Run(args);
+    std::string line = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.code, 2) << line << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << line;
+    EXPECT_EQ(r.out, "") << line << ": nothing runs";
+  }
+}
+
 TEST_F(Cli, RunStopsWithExitCodeOneWhenTheFirstSceneIsRefused) {
   Write("assets/build.json", R"({"scenes": ["levels/bad.json"]})");
   Write(
@@ -179,14 +226,29 @@ TEST_F(Cli, TheAssetsFolderComesFromTheEnvironmentWhenNotGiven) {
 
 TEST_F(Cli, PlayOpensTheWindowAndPlaysTheLevel) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);  // no display needed
-  Result r = Run({"play", "--assets", kAssets, "--store", ":memory:", "--size", "270x480",
-                  "--frames", "30"});
+  Result r = Run(
+      {"play", "--assets", kAssets, "--store", ":memory:", "--size", "270x480", "--frames", "30"});
   unsetenv("SDL_VIDEODRIVER");
   if (r.code == 1 && r.err.find("window") != std::string::npos)
     GTEST_SKIP() << "no GL context here: " << r.err;
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.lines, ::testing::Contains("demo: the lead spinner turns"));
   EXPECT_EQ(Run({"play", "--size", "big"}).code, 2);
+}
+
+// With no display server SDL would fall back to an offscreen window nobody sees: `play` says
+// so in one line and stops, before it opens the store or prints anything else.
+TEST_F(Cli, PlayWithNoDisplaySaysSoAndStops) {
+  std::string command = "env -u MAGPILE_ASSETS -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                        std::string(MAGPILE_BINARY) + "' play --assets '" + kAssets +
+                        "' --store '" + Path("settings.db") + "' --frames 30 >'" + Path("out.txt") +
+                        "' 2>'" + Path("err.txt") + "'";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read(Path("err.txt")), "no display: set DISPLAY, or run under xvfb-run\n");
+  EXPECT_EQ(Read(Path("out.txt")), "");
+  EXPECT_FALSE(fs::exists(Path("settings.db"))) << "the store is not touched";
 }
 
 TEST_F(Cli, StoreSetsGetsDumpsAndResets) {
@@ -225,6 +287,30 @@ TEST_F(Cli, StoreSetsGetsDumpsAndResets) {
 
   EXPECT_EQ(run({"reset"}).code, 0);
   EXPECT_EQ(nlohmann::json::parse(run({"dump"}).out), nlohmann::json::object());
+}
+
+// `store set` writes exactly the floats the game reads back: a value the store would read as
+// the default (not finite, or beyond a float) is refused with exit code 2.
+TEST_F(Cli, StoreSetRefusesFloatsTheGameWouldNotRead) {
+  std::string store = Path("settings.db");
+  auto set = [&](const std::string& value) {
+    return Run({"store", "set", "Money", "float", value, "--store", store});
+  };
+  ASSERT_EQ(set("12.5").code, 0);
+  // (A value starting with "-" and a letter, such as -inf, is taken for an option and refused.)
+  for (const char* value : {"inf", "infinity", "nan", "1e39", "", "1e3x"}) {
+    Result r = set(value);
+    EXPECT_EQ(r.code, 2) << value;
+    EXPECT_THAT(r.err, HasSubstr(std::string("\"") + value + "\" is not a finite number")) << value;
+  }
+  struct Kept {
+    const char* value;
+    const char* read;
+  };
+  for (Kept k : {Kept{"3.4e38", "3.4e+38"}, Kept{"-3.4e38", "-3.4e+38"}, Kept{"1e-45", "1e-45"}}) {
+    ASSERT_EQ(set(k.value).code, 0) << k.value;
+    EXPECT_EQ(Run({"store", "get", "Money", "--store", store}).out, std::string(k.read) + "\n");
+  }
 }
 
 TEST_F(Cli, CheckPassesOnTheShippedAssetsAndFailsOnABadFolder) {

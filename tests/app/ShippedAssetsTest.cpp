@@ -194,9 +194,11 @@ TEST(ShippedCampaign, BuildOrderHasTheOpeningAndTheLoop) {
   EXPECT_GE(crane, 4);
   EXPECT_GE(wrecking, 1);
   EXPECT_GE(forklift, 1);
-  for (const std::string& scene : scenes) {
+  // The first level is a short lesson, won on its first attempt; the rest are full yards.
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const std::string& scene = scenes[i];
     int junk = ShapeOf(scene).junk;
-    EXPECT_GE(junk, 30) << scene;
+    EXPECT_GE(junk, i == 0 ? 12 : 30) << scene;
     EXPECT_LE(junk, 150) << scene;
   }
 }

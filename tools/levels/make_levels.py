@@ -31,6 +31,12 @@ FIELD_FROM, FIELD_TO = -40.0, 45.0
 REACH_IN, REACH_OUT = 7.4, 11.8  # ring of the ground the lowered magnet reaches unextended
 BOOM_HEIGHT = 5.0  # the sub transform's height above the crane's base
 BOOM_LENGTH = 10.0  # from the sub transform to the magnet
+START_GAS, TANK = 10.0, 30.0  # gas at every level start and the tank, before upgrades
+HOLD_DEPTH = 1.25  # the magnet points below the magnet, m
+# The boom's tilt when the lowered magnet stops over bare floor: its down probe (2.4 m at the
+# stock power scale) meets the floor with the arm in, 5 - 10 sin(t) = 2.4 cos(t).
+ROW_PITCH = 15.4
+CRANE_CARDS = ["power", "length", "size", "fuel"]  # the in-level shop of a magnet crane
 
 
 def yaw_point(yaw, radius, height=0.0, centre=(0.0, 0.0)):
@@ -359,8 +365,11 @@ def crane(tuning, wrecking=False, parked_yaw=None, position=(0, 0, 0), enabled=T
             {"type": "SphereCollider", "isTrigger": True, "radius": tuning.get("magnetRadius", 4.0)},
             {"type": "scrMagnet", "itemWeightLimit": tuning["weightLimit"],
              "mainPoints": ["@Crane/Main/Sub/Arm/Hand/Magnet/Point0", "@Crane/Main/Sub/Arm/Hand/Magnet/Point1"]}], [
-            obj("Point0", (-0.45, -1.6, 0)),
-            obj("Point1", (0.45, -1.6, 0)),
+            # Held junk hangs in a row from each point along the point's forward. The points
+            # are pitched up by the boom's tilt at rest on the floor, so there the rows run
+            # level, and raised tilts lift them: no row slot goes into the ground.
+            obj("Point0", (-0.45, -HOLD_DEPTH, 0), (-ROW_PITCH, 0, 0)),
+            obj("Point1", (0.45, -HOLD_DEPTH, 0), (-ROW_PITCH, 0, 0)),
             shape("Cable", "Cylinder", "#2A2A2A", None, (0, -0.4, 0), scale=(0.08, 0.4, 0.08)),
             shape("Disc", "Cylinder", "#D32F2F", "metal", (0, -0.9, 0), scale=(1.7, 0.14, 1.7)),
             shape("Rim", "Torus", "#3A3A3A", "metal", (0, -0.95, 0), scale=(1.8, 0.5, 1.8))])
@@ -449,10 +458,17 @@ def field_points(items):
 # ---------------------------------------------------------------------------------------
 # Levels.
 
-def game_manager(magnet_path, cam, extra, hints=()):
+def game_manager(magnet_path, cam, extra, hints=(), follow_reach=False):
     fwd = forward(CAMERA_YAW)
-    cam_arm = [cam[0] - fwd[0] * 7, cam[1] + 4, cam[2] - fwd[1] * 7]
-    cam_hand = [cam[0] - fwd[0] * 13, cam[1] + 8, cam[2] - fwd[1] * 13]
+    # the camera backs off and rises as the reach grows, far enough that the largest magnet
+    # at the longest reach stays on the screen, over the junk and at home alike
+    cam_arm = [cam[0] - fwd[0] * 14, cam[1] + 14, cam[2] - fwd[1] * 14]
+    cam_hand = [cam[0] - fwd[0] * 18, cam[1] + 18, cam[2] - fwd[1] * 18]
+    if follow_reach:
+        # the ball's camera goes about half as far as the ball down the lane instead of backing off,
+        # so the ball and the lane's far end stay under the hints
+        cam_arm = [cam[0] + fwd[0] * 3.5, cam[1], cam[2] + fwd[1] * 3.5]
+        cam_hand = [cam[0] + fwd[0] * 8.5, cam[1], cam[2] + fwd[1] * 8.5]
     gm = {"type": "scrGameManager", "prefabDatabase": "asset:data/prefabs",
           "magnet": magnet_path, "magnetController": "@Crane",
           "moneyMultiplierDevice": "@MoneyDevice", "moneyDisplayerDeviceText": "@MoneyDevice/Display/Text",
@@ -462,6 +478,7 @@ def game_manager(magnet_path, cam, extra, hints=()):
           "coinSpawnPoint": "@CoinSpawn", "isGoldCoinSpawnOn": True,
           "camExtendedPosition": [round(v, 2) for v in cam_arm],
           "camExtenedPositionArm": [round(v, 2) for v in cam_hand],
+          "sizeScale": 0,  # each size purchase adds its percent (0.2) to the magnet's scale
           "EventList": [
               {"description": "flags up on a win", "subjects": ["@WinFlags"], "triggerCondition": "onWin",
                "triggerEvent": "Enable"},
@@ -507,12 +524,52 @@ def hint_canvas(name, lines_at=(0.5, 0.0), y=215, extra=None):
                children=children)
 
 
-def pointer(start):
-    """The tutorial's pointing hand, a white glove over the yard."""
-    return obj("Pointer", start, (0, CAMERA_YAW, 0), None, None, [
-        shape("Palm", "Sphere", "#FFFFFF", None, (0, 0.9, 0), scale=(0.9, 0.7, 0.5)),
-        shape("Finger", "Capsule", "#FFFFFF", None, (0, 0.1, 0), scale=(0.25, 0.4, 0.25)),
-        shape("Cuff", "Cylinder", "#3F7FD6", None, (0, 1.35, 0), scale=(0.7, 0.15, 0.7))], active=False)
+def stick_hands():
+    """The tutorial's pointing hand on the HUD's stick, one per push it shows, each hidden
+    until the timeline shows it. Its canvas draws over the HUD so the hand covers the stick."""
+    # the stick's centre: 96 px above the bottom edge plus half its 260 px ring
+    centre_y = -(96 + 130)
+    hands = []
+    for name, d in (("Right", (1, 0)), ("Left", (-1, 0)), ("Up", (0, -1)), ("Down", (0, 1))):
+        hands.append(obj(name, layer="UI", active=False, components=[
+            ui_rect((0.5, 1.0), (0, centre_y), (150, 150), pivot=(0.42, 0.04)),
+            {"type": "Image", "sprite": "ui/hand", "color": [1, 1, 1, 0.95]},
+            {"type": "scrStickHint", "direction": list(d), "travel": 95, "period": 1.4}]))
+    return obj("StickHands", layer="UI", active=False, components=[{"type": "Canvas", "sortOrder": 5}],
+               children=hands)
+
+
+def lesson(steps, progress=False, time_out=30.0, hold=5.0):
+    """A taught start: once play has begun, each step types its hint, shows the hand's push
+    on the stick and waits for the player to do it (or for `time_out`), then `settle`
+    seconds more before the next step. Steps are (text, hand, condition, settle)."""
+    hint = "@Tutorial/Hint"
+    extra = []
+    if progress:
+        extra.append(obj("Steps", layer="UI", components=[ui_rect((0.5, 0.0), (0, 254), (300, 8)),
+                                                          {"type": "Slider", "maxValue": len(steps),
+                                                           "value": 0}]))
+    timeline = [wait(0, "Playing", 0, "until play begins"),
+                entry("Enable", 0.5, "@Tutorial", description="the hints appear as play starts"),
+                entry("Enable", 0.5, "@StickHands")]
+    t = 0.6
+    for k, (text, hand, condition, settle) in enumerate(steps):
+        timeline.append(typed(t, hint, text, 1.4))
+        if hand:
+            timeline.append(entry("Enable", t, f"@StickHands/{hand}"))
+        if progress:
+            timeline.append(entry("Slider", t, "@Tutorial/Steps", sliderTargetValue=k + 1, actionSpeed=1))
+        if condition:
+            timeline.append(wait(t + 0.1, condition, time_out, f"until {condition}"))
+        t = round(t + 0.1 + settle, 2)
+        if hand:
+            timeline.append(entry("Disable", t, f"@StickHands/{hand}"))
+    timeline.append(entry("Disable", t + hold, "@Tutorial", description="the last hint stays a few seconds"))
+    return [hint_canvas("Tutorial", extra=extra), stick_hands()], timeline
+
+
+def wait(at, condition, time_out, description=""):
+    return entry("WaitFor", at, waitCondition=condition, waitTimeOut=time_out, description=description)
 
 
 def entry(kind, at, subject=None, **fields):
@@ -544,20 +601,26 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     cam = [-look[0] * back + look[1] * right_of, height, -look[1] * back - look[0] * right_of]
     if wrecking:
         # no shredder run: the ball's reach lies ahead, so the camera stands behind the crane
-        right = (forward(CAMERA_YAW)[1], -forward(CAMERA_YAW)[0])
-        cam = [-forward(CAMERA_YAW)[0] * 14 + right[0] * 5.0, 34.0, -forward(CAMERA_YAW)[1] * 14 + right[1] * 5.0]
-        pitch = 60
-        turn = -9.0
+        # high over the crane looking down the lane, so the lane (7 to 18 m out) and the ball
+        # lie between the hint box under the top bar and the stick
+        cam = [-forward(CAMERA_YAW)[0] * 2, 32.0, -forward(CAMERA_YAW)[1] * 2]
+        pitch = 68
+        turn = 0.0
     crane_obj, magnet_path = crane(tuning, wrecking=wrecking, parked_yaw=CAMERA_YAW if wrecking else None)
     junk = field(rng, mix, count)
     side = (forward(HOME_YAW)[1], -forward(HOME_YAW)[0])
     shredder_at = home if not wrecking else yaw_point(CAMERA_YAW - 75, 8)
     prop_at = xz(yaw_point(CAMERA_YAW + 175, 7.5))
     win, lose = end_events((shredder_at[0], shredder_at[2]))
-    extra = {"currentGas": tuning["gas"], "maxFuelLevel": tuning.get("maxGas", 30),
+    # the rules' gas: 10 to start in a tank of 30; a level that needs another tank starts well
+    # below it all the same
+    extra = {"currentGas": START_GAS, "maxFuelLevel": tuning.get("tank", TANK),
              "gasSpendingSpeed": tuning.get("gasSpeed", 0.4)}
     if wrecking:
         extra["isWreckingBall"] = True
+    # the ball swings at full reach from the start and ignores the magnet's power and size:
+    # only the refill works on it
+    extra["shopCards"] = ["fuel"] if wrecking else CRANE_CARDS
     if timeline:
         extra["InvokeList"] = timeline
     objects = [camera(cam, pitch=pitch, turn=turn), sun(), ground(), scenery(rng, 26), fence((0, 0), 34),
@@ -567,7 +630,7 @@ def crane_level(seed, tuning, mix, count, field, timeline=None, tutorial=None, w
     if tutorial:
         objects += tutorial
     hints = [f"@{o['name']}" for o in (tutorial or []) if o.get("layer") == "UI"]
-    objects.append(game_manager(magnet_path, cam, extra, hints))
+    objects.append(game_manager(magnet_path, cam, extra, hints, follow_reach=wrecking))
     return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)
 
 
@@ -708,7 +771,8 @@ def forklift_body():
         {"type": "scrForklift", "lift": "@Forklift/Lift", "controller": "@Canvas/JoystickHolder/Joystick",
          "mainPoints": ["@ShredderPoints/P0", "@ShredderPoints/P1"], "limitPenalty": 4, "junkLimit": 6,
          "junkMoveSpeed": 6, "leftRot": [0, -90, 0], "rightRot": [0, 90, 0], "rotationSpeed": 1.6,
-         "liftLimits": [-0.5, 1], "liftSpeed": 1, "moveSpeed": 4}], [lift] + wheels + body)
+         "liftLimits": [-0.5, 1], "liftSpeed": 1, "moveSpeed": 4, "cameraFollow": True}],
+               [lift] + wheels + body)
 
 
 def forklift_level(seed, mix, count):
@@ -733,7 +797,9 @@ def forklift_level(seed, mix, count):
             junk.append(c)
         x += 0.92
     shredder_x = -15.0
-    cam = [-36.0, 24.0, 0.0]
+    # the camera stands beside the lane looking across it, so the stick's right drives the
+    # truck to the right of the screen and up lifts the forks up; it follows the truck along x
+    cam = [-6.0, 9.0, -15.0]
     parked, magnet_path = crane({"farYaw": 0, "weightLimit": 5}, parked_yaw=10, position=(-4, 0, 11), enabled=False)
     # the parked crane is scenery here; its paths start at its own root
     points = obj("ShredderPoints", children=[obj("P0", (shredder_x, 3.0, -0.4)), obj("P1", (shredder_x, 3.0, 0.4))])
@@ -748,12 +814,22 @@ def forklift_level(seed, mix, count):
                                                                  mesh("Box", "#E0A030", "stripes")])
     win, lose = end_events((shredder_x, -3))
     prop_at = (-9, -7)
-    extra = {"isForkLift": True, "currentGas": 30, "maxFuelLevel": 30}
-    objects = [camera(cam, fov=52, pitch=44), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
+    # power carries more on the pallet, length lifts the forks higher; the magnet's size does
+    # nothing here
+    extra = {"isForkLift": True, "currentGas": START_GAS, "maxFuelLevel": TANK,
+             "shopCards": ["power", "length", "fuel"]}
+    tutorial, timeline = lesson([
+        ("A forklift! Push the stick RIGHT to drive to the junk", "Right", "StickRight", 1.2),
+        ("Push UP or DOWN to set the forks at the junk's height", "Up", "StickUp", 1.0),
+        ("Loaded? Drive LEFT onto the stripes: the forks tip into the shredder", "Left", "Scored", 0.1),
+        ("Everything shredded pays. Clear the dock!", None, None, 0)])
+    extra["InvokeList"] = timeline
+    hints = [f"@{o['name']}" for o in tutorial]
+    objects = [camera(cam, fov=52, pitch=30, turn=-90), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
                points, drop, stripes_, lane, stop] + kerbs + shredder_block((shredder_x, 0)) + upgrade_effects((-8, 0)) + [
         props(prop_at, (2, -8), (9, 7)), win, lose, obj("Junk", children=junk),
-        {"template": "templates/hud", "name": "Canvas"},
-        game_manager(magnet_path, cam, extra)]
+        {"template": "templates/hud", "name": "Canvas"}] + tutorial + [
+        game_manager(magnet_path, cam, extra, hints)]
     return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)
 
 
@@ -773,41 +849,17 @@ FAR = -35.0 + FIELD_FROM - 5  # the far end of the swing, just past the junk fie
 @level("yard01_first_lift", "crane")
 def first_lift():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 6, "gas": 30, "swingSpeed": 55}
-    home = yaw_point(HOME_YAW, BOOM_LENGTH, 6.5)
-    over = yaw_point(CAMERA_YAW, 9.5, 6.5)
-    low = yaw_point(CAMERA_YAW, 9.5, 3.0)
-    mid = yaw_point(CAMERA_YAW + 70, 9.8, 7.0)
-    hint = "@Tutorial/Hint"
-    steps = obj("Steps", layer="UI", components=[ui_rect((0.5, 0.0), (0, 254), (300, 8)),
-                                                 {"type": "Slider", "maxValue": 4, "value": 0}])
-    clock = obj("Clock", layer="UI", components=[ui_rect((0.5, 0.0), (205, 250), (50, 24)),
-                                                 {"type": "Text", "text": "", "fontSize": 20,
-                                                  "alignment": "Right", "color": rgba("#FFD34D")}])
-    tutorial = [hint_canvas("Tutorial", extra=[steps, clock]), pointer(home)]
-    timeline = [
-        entry("Enable", 4.6, "@Tutorial", description="the hints appear as play starts"),
-        typed(4.7, hint, "Push the stick RIGHT to swing the crane over the junk", 1.6),
-        entry("Enable", 4.7, "@Pointer"),
-        entry("MoveWithWaypoints", 4.8, "@Pointer", waypoints=[home, mid, over], actionSpeed=1.2,
-              moveStyle="InOutSine", description="the hand shows the swing"),
-        entry("Slider", 4.8, "@Tutorial/Steps", sliderTargetValue=1, actionSpeed=1),
-        entry("Timer", 4.8, "@Tutorial/Clock", isIncrease=False, startingValue=30, limit=0, destroyOnFinish=True),
-        typed(10, hint, "Pull the stick DOWN to lower the magnet", 1.2),
-        entry("MoveWithWaypoints", 10, "@Pointer", waypoints=[over, low, over, low], actionSpeed=0.7,
-              moveStyle="InOutQuad"),
-        entry("Slider", 10, "@Tutorial/Steps", sliderTargetValue=2, actionSpeed=1),
-        typed(15, hint, "Raise it, then push LEFT to swing home to the shredder", 1.4),
-        entry("MoveWithWaypoints", 15, "@Pointer", waypoints=[over, mid, home], actionSpeed=1.2,
-              moveStyle="InOutSine"),
-        entry("Slider", 15, "@Tutorial/Steps", sliderTargetValue=3, actionSpeed=1),
-        typed(21, hint, "Every piece shredded pays. Watch your gas!", 1.2),
-        entry("Slider", 21, "@Tutorial/Steps", sliderTargetValue=4, actionSpeed=1),
-        entry("Disable", 26, "@Pointer"),
-        entry("Disable", 35, "@Tutorial", description="the hints go once the clock has run out"),
-    ]
-    return crane_level(101, tuning, {"can": 2, "tyre": 1}, 30,
-                       sector_field(gap=1.35), timeline=timeline, tutorial=tutorial, view=HINTED_VIEW)
+    tuning = {"farYaw": FAR, "weightLimit": 8, "swingSpeed": 70}
+    tutorial, timeline = lesson([
+        ("Push the stick RIGHT to swing the crane over the junk", "Right", "StickRight", 1.6),
+        ("Pull the stick DOWN to lower the magnet onto the junk", "Down", "Caught", 0.1),
+        ("Got it! Push LEFT to swing home: the shredder pays for it", "Left", "Scored", 0.1),
+        ("Every piece shredded pays. Clear the heap before the gas runs out!", None, None, 0)],
+        progress=True)
+    # one heap close to the swing's way out, so the first lifts are short
+    return crane_level(101, tuning, {"can": 2, "tyre": 1}, 15,
+                       piles_field([(25, 9.4)], 1.9, 1.3), timeline=timeline, tutorial=tutorial,
+                       view=HINTED_VIEW)
 
 
 def shop_hints(lines):
@@ -818,16 +870,19 @@ def shop_hints(lines):
         timeline.append(typed(at, "@ShopTips/Hint", text, 1.2))
         at += 4.0
     timeline.append(entry("Disable", at, "@ShopTips"))
+    # the shop's tips are for the menu: they go as soon as play begins
+    timeline += [wait(0, "Playing", 0, "until play begins"),
+                 entry("Disable", 0, "@ShopTips", description="play has begun")]
     return [hint_canvas("ShopTips", y=560)], timeline
 
 
 @level("yard02_crates", "crane")
 def crates():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 7, "gas": 28}
+    tuning = {"farYaw": FAR, "weightLimit": 7}
     tips, timeline = shop_hints(["Spend your money in the shop before you play",
                                  "POWER lifts more at once, LENGTH reaches further"])
-    return crane_level(102, tuning, {"tyre": 2, "crate": 2, "barrel": 1, "can": 1}, 40,
+    return crane_level(102, tuning, {"tyre": 2, "crate": 2, "barrel": 1, "can": 1}, 48,
                        piles_field([(-18, 9.6), (8, 9.6), (33, 9.6)], 2.2, 1.45, 0.35),
                        timeline=timeline, tutorial=tips)
 
@@ -835,19 +890,19 @@ def crates():
 @level("yard03_heavy", "crane")
 def heavy():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 9, "gas": 30}
+    tuning = {"farYaw": FAR, "weightLimit": 9}
     tips, timeline = shop_hints(["Fridges and engines are heavy but pay well",
                                  "A bigger MAGNET catches more. Low on gas? Refill!"])
     field = mixed_with_static(sector_field(gap=1.6, stack=0.4), 4,
                               {"fridge": "fridge_stuck", "engine": "engine_stuck"})
-    return crane_level(103, tuning, {"fridge": 1, "engine": 1, "crate": 2, "cardoor": 2, "barrel": 1}, 36,
+    return crane_level(103, tuning, {"fridge": 1, "engine": 1, "crate": 2, "cardoor": 2, "barrel": 1}, 38,
                        field, timeline=timeline, tutorial=tips)
 
 
 @level("loop_tyre_rows", "crane")
 def tyre_rows():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 8, "gas": 28}
+    tuning = {"farYaw": FAR, "weightLimit": 8}
     return crane_level(201, tuning, {"tyre": 3, "barrel": 1, "cardoor": 1}, 48,
                        rows_field([-34, -11, 12, 35], REACH_IN, REACH_OUT + 0.5, 1.5, 3))
 
@@ -855,38 +910,43 @@ def tyre_rows():
 @level("loop_scrap_piles", "crane")
 def scrap_piles():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 9, "gas": 30}
-    return crane_level(202, tuning, {"can": 2, "crate": 1, "tyre": 1, "cardoor": 1, "engine": 1}, 60,
+    tuning = {"farYaw": FAR, "weightLimit": 9}
+    return crane_level(202, tuning, {"can": 2, "crate": 1, "tyre": 1, "cardoor": 1, "engine": 1}, 72,
                        piles_field([(-24, 9.6), (-3, 9.6), (18, 9.6), (37, 9.6)], 2.1, 1.35, 0.4))
 
 
 @level("loop_wrecking_lane", "wrecking")
 def wrecking_lane():
-    tuning = {"farYaw": -35.0 + HOME_SWING - 30, "weightLimit": 5, "gas": 50, "maxGas": 50,
+    tuning = {"farYaw": -35.0 + HOME_SWING - 30, "weightLimit": 5,
               "tiltLimits": [-12, 7], "tiltSpeed": 16}
+    tutorial, timeline = lesson([
+        ("A wrecking ball! Pull the stick DOWN to swing it into the junk", "Down", "StickDown", 1.2),
+        ("Push it UP to swing back, then DOWN again: keep it swinging", "Up", "StickUp", 1.2),
+        ("Push RIGHT to reach the piles further out", "Right", "StickRight", 1.5),
+        ("Everything knocked down pays. Clear the lane!", None, None, 0)])
     return crane_level(301, tuning, {"crate": 2, "barrel": 2, "tyre": 1, "cardoor": 1}, 42,
-                       strip_field(7.5, 17.0), wrecking=True)
+                       strip_field(7.5, 17.0), timeline=timeline, tutorial=tutorial, wrecking=True)
 
 
 @level("loop_appliances", "crane")
 def appliances():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 10, "gas": 30}
+    tuning = {"farYaw": FAR, "weightLimit": 10}
     field = mixed_with_static(piles_field([(-22, 9.6), (22, 9.6)], 2.4, 1.7, 0.3), 3,
                               {"fridge": "fridge_stuck", "engine": "engine_stuck"})
-    return crane_level(203, tuning, {"fridge": 2, "engine": 1, "barrel": 1, "crate": 1}, 36, field)
+    return crane_level(203, tuning, {"fridge": 2, "engine": 1, "barrel": 1, "crate": 1}, 44, field)
 
 
 @level("loop_forklift_dock", "forklift")
 def forklift_dock():
-    return forklift_level(401, {"crate": 2, "barrel": 1, "tyre": 1, "can": 2}, 32)
+    return forklift_level(401, {"crate": 2, "barrel": 1, "tyre": 1, "can": 2}, 40)
 
 
 @level("loop_long_reach", "crane")
 def long_reach():
     set_view(-35.0)
-    tuning = {"farYaw": FAR, "weightLimit": 10, "gas": 30}
-    return crane_level(204, tuning, {"can": 1, "tyre": 2, "crate": 2, "barrel": 2, "cardoor": 2, "engine": 1}, 80,
+    tuning = {"farYaw": FAR, "weightLimit": 10}
+    return crane_level(204, tuning, {"can": 1, "tyre": 2, "crate": 2, "barrel": 2, "cardoor": 2, "engine": 1}, 88,
                        sector_field(REACH_IN, 14.2, gap=1.4, stack=0.6))
 
 

@@ -253,6 +253,7 @@ def canvas():
         "settingsPanel": "@Canvas/SettingsPanel",
         "settingButton": "@Canvas/SettingButton",
         "loadingSlider": "@Canvas/LoadingPanel/LoadingSlider",
+        "loadingMachineLabel": "@Canvas/LoadingPanel/Subtitle",
         "debugMessageDisplayer": "@Canvas/Debug",
         "fullTextDisplayer": "@Canvas/Full",
         "upgradeList": [shop_entry("Canvas/OutGameUI/" + n, a) for n, _, _, a in IN_LEVEL],

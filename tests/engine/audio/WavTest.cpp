@@ -223,6 +223,11 @@ TEST(AudioClips, LoadOnceFromSoundsAndRefuseNamesOutsideIt) {
     EXPECT_FALSE(audio.Clip(name)) << name;
   EXPECT_TRUE(
       tw.log().Contains("audio: clip name \"../secret\" is not a file name inside assets/sounds"));
+  // A symbolic link inside sounds/ that leads out of it is refused too.
+  std::filesystem::create_symlink(dir.path() / "secret.wav", dir.path() / "sounds" / "linked.wav");
+  EXPECT_FALSE(audio.Clip("linked"));
+  EXPECT_TRUE(tw.log().Contains(
+      "audio: clip linked: refused, linked.wav is a link that leads out of assets/sounds"));
 
   EXPECT_FALSE(audio.Clip("broken"));
   EXPECT_FALSE(audio.Clip("broken"));

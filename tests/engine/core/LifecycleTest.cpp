@@ -15,7 +15,9 @@ class Lifecycle : public ::testing::Test {
     HookRecorder::Calls().clear();
   }
   std::vector<std::string>& calls() { return HookRecorder::Calls(); }
-  int Count(const std::string& what) { return int(std::count(calls().begin(), calls().end(), what)); }
+  int Count(const std::string& what) {
+    return int(std::count(calls().begin(), calls().end(), what));
+  }
 };
 
 TEST_F(Lifecycle, OrderWithinOneFrameAndAcrossFrames) {
@@ -43,8 +45,40 @@ TEST_F(Lifecycle, FixedStepsComeFromAnAccumulator) {
     for (size_t i = 0; i < c.stepsPerFrame.size(); ++i) {
       calls().clear();
       tw.Frame();
-      EXPECT_EQ(Count("r.fixed"), c.stepsPerFrame[i]) << "frame time " << c.frame << ", frame " << i;
+      EXPECT_EQ(Count("r.fixed"), c.stepsPerFrame[i])
+          << "frame time " << c.frame << ", frame " << i;
     }
+  }
+}
+
+// A step far too small for the frame time (a scene the check would refuse, set by code) must
+// still end the frame: the steps stop at the cap, the rest is dropped with one log line, and
+// the next frame starts from an empty accumulator.
+TEST_F(Lifecycle, FixedStepsPerFrameAreCapped) {
+  struct Case {
+    float step;
+    float frame;
+    std::vector<int> stepsPerFrame;
+    bool dropped;
+  };
+  constexpr int kCap = mp::World::kMaxFixedStepsPerFrame;
+  for (const Case& c :
+       {Case{1e-30f, 1.0f / 60, {kCap, kCap}, true}, Case{1e-9f, 1.0f / 60, {kCap, kCap}, true},
+        Case{0.001f, 1.0f / 3, {333, 333, 334}, false},
+        Case{0.0005f, 1.0f / 3, {kCap, kCap}, true}}) {
+    TestWorld tw(c.frame);
+    tw.world().time.fixedDeltaTime = c.step;
+    tw.world().CreateObject("a").AddComponent<HookRecorder>();
+    for (size_t i = 0; i < c.stepsPerFrame.size(); ++i) {
+      calls().clear();
+      tw.Frame();
+      EXPECT_EQ(Count("r.fixed"), c.stepsPerFrame[i]) << "step " << c.step << ", frame " << i;
+    }
+    int drops = 0;
+    for (const std::string& line : tw.world().log.lines())
+      drops += line.find("physics: ") == 0 &&
+               line.find("of fixed steps dropped in one frame") != std::string::npos;
+    EXPECT_EQ(drops, c.dropped ? 1 : 0) << "step " << c.step;
   }
 }
 

@@ -150,6 +150,23 @@ std::vector<FaultCase> Cases() {
        {},
        "",
        {"levels/test.json: settings, field \"fixedStep\""}},
+      // A step this short would run millions of physics steps a frame, or never end one.
+      {"FixedStepTooShort",
+       R"({"settings": {"fixedStep": 1e-30}, "objects": []})",
+       {},
+       "",
+       {"levels/test.json: settings, field \"fixedStep\": expected seconds per physics step "
+        "from 0.001 to 0.1, got 1e-30"}},
+      {"FixedStepJustTooShort",
+       R"({"settings": {"fixedStep": 0.0009}, "objects": []})",
+       {},
+       "",
+       {"field \"fixedStep\": expected seconds per physics step from 0.001 to 0.1, got 0.0009"}},
+      {"FixedStepTooLong",
+       R"({"settings": {"fixedStep": 0.2}, "objects": []})",
+       {},
+       "",
+       {"field \"fixedStep\": expected seconds per physics step from 0.001 to 0.1, got 0.2"}},
       {"UnknownLayer",
        R"({"objects": [{"name": "A", "layer": "Lava"}]})",
        {},
@@ -268,6 +285,43 @@ TEST_F(SceneFaults, ASymbolicLinkOutOfAssetsIsRefused) {
                           "levels/test.json: object \"Y\", field \"template\": path "
                           "\"linked/secret\" leaves assets/"));
   EXPECT_FALSE(Load(scene));
+}
+
+// Texture and sound names are checked as other references are: a name, or a symbolic link it
+// reaches, that leaves its folder is a fault. A missing file is none: it draws white or plays
+// nothing, with a log line where it is used.
+TEST_F(SceneFaults, TextureAndSoundNamesThatLeaveTheirFolderAreFaults) {
+  namespace fs = std::filesystem;
+  TempFolder outside;
+  outside.Write("secret.png", "png");
+  outside.Write("secret.wav", "wav");
+  assets.Write("textures/real.png", "png");
+  fs::create_directories(assets.path() / "sounds");
+  fs::create_symlink(outside.path() / "secret.png", assets.path() / "textures/evil.png");
+  fs::create_symlink(outside.path() / "secret.wav", assets.path() / "sounds/evil.wav");
+  fs::create_symlink("real.png", assets.path() / "textures/alias.png");
+  const char* scene = R"({"objects": [
+      {"name": "A", "components": [{"type": "Image", "sprite": "../../etc/passwd"}]},
+      {"name": "B", "components": [{"type": "Image", "sprite": "evil"}]},
+      {"name": "C", "components": [{"type": "MeshRenderer", "material": {"texture": "/etc/x"}}]},
+      {"name": "D", "components": [{"type": "AudioSource", "clip": "evil"}]},
+      {"name": "E", "components": [{"type": "AudioSource", "clip": "sub/../../x.wav"}]},
+      {"name": "F", "components": [{"type": "Image", "sprite": "alias"},
+                                   {"type": "AudioSource", "clip": "missing"}]}]})";
+  std::vector<std::string> faults = Assets().CheckSceneText(scene, "levels/test.json");
+  EXPECT_THAT(faults, ::testing::UnorderedElementsAre(
+                          "levels/test.json: object \"A\", component Image, field \"sprite\": "
+                          "\"../../etc/passwd\" is not a plain file name inside assets/textures",
+                          "levels/test.json: object \"B\", component Image, field \"sprite\": "
+                          "evil.png is a link that leads out of assets/textures",
+                          "levels/test.json: object \"C\", component MeshRenderer, field "
+                          "\"material.texture\": \"/etc/x\" is not a plain file name inside "
+                          "assets/textures",
+                          "levels/test.json: object \"D\", component AudioSource, field \"clip\": "
+                          "evil.wav is a link that leads out of assets/sounds",
+                          "levels/test.json: object \"E\", component AudioSource, field \"clip\": "
+                          "\"sub/../../x.wav\" is not a plain file name inside assets/sounds"));
+  EXPECT_TRUE(Load(scene)) << "loading leaves the names to the texture cache and the audio";
 }
 
 TEST_F(SceneFaults, BadBuildListsAreRefused) {

@@ -137,6 +137,15 @@ TEST_F(InterfaceRender, TheJoystickHandleFollowsTheAxes) {
   EXPECT_TRUE(handleAt(centre + vec2(100, 0))) << "pushed right by a radius";
   j.SetAxes(0, 1);
   EXPECT_TRUE(handleAt(centre + vec2(0, -100))) << "up is up on the screen";
+  // A corner push or a long handle range keeps the knob's centre on the ring.
+  j.SetAxes(1, 1);
+  EXPECT_TRUE(handleAt(centre + vec2(70, -70)));
+  EXPECT_FALSE(handleAt(centre + vec2(100, -100) + vec2(8, -8))) << "not past the ring";
+  j.handleRange = 3;
+  j.SetAxes(1, 0);
+  EXPECT_TRUE(handleAt(centre + vec2(100, 0))) << "a range over one still stops at the ring";
+  EXPECT_FALSE(handleAt(centre + vec2(180, 0)));
+  j.handleRange = 1;
   // With a drawn handle of its own, the child named Handle moves instead.
   Image& handle = AddImage(area.transform(), {75, 75}, {50, 50}, {0, 1, 0, 1}, "Handle");
   area.gameObject().AddComponent<Image>().color = {0, 0, 0, 1};
@@ -144,6 +153,16 @@ TEST_F(InterfaceRender, TheJoystickHandleFollowsTheAxes) {
   PixelImage px = Render();
   EXPECT_TRUE(Near(px.At(220, 800), kGreen)) << "half a radius to the left";
   EXPECT_TRUE(Near(px.At(270, 800), {0, 0, 0, 255}));
+  // Pushed fully, a drawn Handle stops with its edge at the ring's (75 px for a 50 px knob
+  // in a 200 px ring), even from a corner push.
+  j.SetAxes(1, 0);
+  px = Render();
+  EXPECT_TRUE(Near(px.At(345, 800), kGreen));
+  EXPECT_FALSE(Near(px.At(380, 800), kGreen)) << "not a whole radius out";
+  j.SetAxes(-1, -1);
+  px = Render();
+  EXPECT_TRUE(Near(px.At(270 - 53, 800 + 53), kGreen));
+  EXPECT_FALSE(Near(px.At(270 - 85, 800 + 85), kGreen));
   (void)handle;
 }
 

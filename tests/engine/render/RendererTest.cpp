@@ -205,17 +205,38 @@ TEST_F(Renderer, TexturesAndTheBaseMapOffset) {
 }
 
 TEST_F(Renderer, MissingOrUnsafeTexturesDrawWhiteWithOneLogLine) {
+  namespace fs = std::filesystem;
   std::string assets = SplitTextureAssets();
+  // A PNG outside the textures folder, reached by a symbolic link from inside it, and a link
+  // that stays inside (which is fine).
+  fs::path outside = fs::path(assets) / "outside.png";
+  fs::copy_file(fs::path(assets) / "textures/split.png", outside,
+                fs::copy_options::overwrite_existing);
+  std::error_code ec;
+  fs::remove(fs::path(assets) / "textures/escape.png", ec);
+  fs::remove(fs::path(assets) / "textures/alias.png", ec);
+  fs::create_symlink(outside, fs::path(assets) / "textures/escape.png");
+  fs::create_symlink("split.png", fs::path(assets) / "textures/alias.png");
   AddCamera();
   AddFrontLight();
   MeshRenderer& quad = AddMesh(MeshKind::Quad, {0, 0, 2}, vec3(2), {1, 1, 1, 1});
-  for (const char* name : {"nope", "../textures/split", "/etc/passwd"}) {
+  quad.material.texture = "alias";
+  Camera& c = *Camera::Main(world());
+  vec3 left = c.WorldToScreenPoint({-0.5f, 0, 2}, {54, 96});
+  EXPECT_TRUE(Near(Render(54, 96, assets).At(int(left.x), int(left.y)), kRed, 40));
+  EXPECT_EQ(tw_.log().lines().size(), 0u) << "a link inside the folder is followed";
+  for (const char* name : {"nope", "../textures/split", "/etc/passwd", "escape"}) {
     quad.material.texture = name;
     EXPECT_TRUE(Near(Render(54, 96, assets).At(27, 48), kWhite)) << name;
     EXPECT_EQ(tw_.log().lines().size(), 1u) << name;
     EXPECT_NE(tw_.log().lines().back().find(name), std::string::npos) << tw_.log().lines().back();
     tw_.log().Clear();
   }
+  quad.material.texture = "escape";
+  Render(54, 96, assets);
+  EXPECT_TRUE(tw_.log().Contains(
+      "texture 'escape': refused, escape.png is a link that leads out of assets/textures"))
+      << (tw_.log().lines().empty() ? "" : tw_.log().lines().back());
 }
 
 TEST_F(Renderer, TransparentMaterialsBlendOverWhatIsBehind) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/AssetFiles.h"
 #include "engine/render/TextureCache.h"
 
 namespace mp::render {

@@ -217,9 +217,7 @@ TEST(StoreValues, NumbersRoundTripExactlyThroughAFile) {
                           -FLT_MAX,
                           FLT_MIN,
                           std::numeric_limits<float>::denorm_min(),
-                          std::nextafter(1.0f, 2.0f),
-                          std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity()};
+                          std::nextafter(1.0f, 2.0f)};
   const int ints[] = {0, -1, 1, INT_MAX, INT_MIN, 1 << 30};
   TempDir dir;
   std::string path = dir.File("settings.db");
@@ -243,15 +241,54 @@ TEST(StoreValues, NumbersRoundTripExactlyThroughAFile) {
   EXPECT_EQ(log.lines, std::vector<std::string>{});
 }
 
-TEST(StoreValues, NaNIsRefusedAndLogged) {
+// Money, points and gas are kept finite: a float that is not finite is never written, and one
+// found in the file (written from outside) reads as the default. Both are logged.
+TEST(StoreValues, NonFiniteFloatsAreRefusedAndLogged) {
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+  for (float value : bad) {
+    SCOPED_TRACE(fmt::format("{}", value));
+    LogCapture log;
+    auto store = OpenMemory(log);
+    ASSERT_TRUE(store);
+    std::vector<std::string> started;
+    store->SetWriteStartObserver([&](const std::string& k, const std::string&, const std::string&) {
+      started.push_back(k);
+    });
+    store->SetFloat("k", 1.5f);
+    EXPECT_FALSE(store->SetFloat("k", value));
+    EXPECT_EQ(store->GetFloat("k", 0), 1.5f);
+    EXPECT_EQ(started, std::vector<std::string>{"k"}) << "a refused write is not announced";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("not a finite float"), std::string::npos) << log.lines[0];
+  }
+}
+
+TEST(StoreValues, NonFiniteFloatsInTheFileReadAsTheDefault) {
+  TempDir dir;
+  std::string path = dir.File("settings.db");
+  {
+    auto store = Store::Open(path, {});
+    ASSERT_TRUE(store);
+    for (const char* key : {"up", "down", "huge", "fine"}) store->SetFloat(key, 2.5f);
+  }
+  // SQLite reads 9e999 as infinity; 1e39 is a finite double but no float.
+  RawExec(path,
+          "UPDATE settings SET value = 9e999 WHERE key = 'up';"
+          "UPDATE settings SET value = -9e999 WHERE key = 'down';"
+          "UPDATE settings SET value = 1e39 WHERE key = 'huge';");
   LogCapture log;
-  auto store = OpenMemory(log);
+  auto store = Store::Open(path, log.Fn());
   ASSERT_TRUE(store);
-  store->SetFloat("k", 1.5f);
-  EXPECT_FALSE(store->SetFloat("k", std::numeric_limits<float>::quiet_NaN()));
-  EXPECT_EQ(store->GetFloat("k", 0), 1.5f);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("NaN"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(store->GetFloat("up", 7), 7);
+  EXPECT_EQ(store->GetFloat("down", 7), 7);
+  EXPECT_EQ(store->GetFloat("huge", 7), 7);
+  EXPECT_EQ(store->GetFloat("fine", 7), 2.5f);
+  ASSERT_EQ(log.lines.size(), 3u) << log.Text();
+  EXPECT_EQ(log.lines[0].rfind("store: key 'up' in " + path + " holds ", 0), 0u) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("not a finite float; reading 7 instead"), std::string::npos)
+      << log.lines[0];
 }
 
 // --- listing and observing ----------------------------------------------------------------

@@ -121,15 +121,19 @@ TEST(UiJoystick, ScriptedAxesAreClampedAndKeepTheAxisOption) {
     float h, v;
     vec2 expected;
   };
-  for (const Case& c : {Case{AxisOptions::Both, 0.5f, -0.25f, {0.5f, -0.25f}},
-                        Case{AxisOptions::Both, 2, -3, {1, -1}},
-                        Case{AxisOptions::Horizontal, 0.5f, 0.5f, {0.5f, 0}},
-                        Case{AxisOptions::Vertical, 0.5f, 0.5f, {0, 0.5f}},
-                        Case{AxisOptions::Both, NAN, 0.5f, {0, 0.5f}}}) {
+  const float corner = std::sqrt(0.5f);  // a corner push stays inside the unit circle
+  for (const Case& c :
+       {Case{AxisOptions::Both, 0.5f, -0.25f, {0.5f, -0.25f}},
+        Case{AxisOptions::Both, 2, -3, {corner, -corner}},
+        Case{AxisOptions::Both, 1, 1, {corner, corner}}, Case{AxisOptions::Both, 0, -7, {0, -1}},
+        Case{AxisOptions::Horizontal, 0.5f, 0.5f, {0.5f, 0}},
+        Case{AxisOptions::Vertical, 0.5f, 0.5f, {0, 0.5f}},
+        Case{AxisOptions::Both, NAN, 0.5f, {0, 0.5f}}}) {
     Stick s;
     s.stick->axisOptions = c.options;
     s.stick->SetAxes(c.h, c.v);
-    EXPECT_EQ(s.stick->Direction(), c.expected) << c.h << ", " << c.v;
+    EXPECT_NEAR(s.stick->Direction().x, c.expected.x, 1e-6f) << c.h << ", " << c.v;
+    EXPECT_NEAR(s.stick->Direction().y, c.expected.y, 1e-6f) << c.h << ", " << c.v;
   }
 }
 
@@ -144,9 +148,9 @@ TEST(UiJoystick, SnappingCanBeRefinedByAGameStick) {
   auto& canvas = ui.AddCanvas("Canvas");
   auto& j = ui.AddRect("Stick", canvas, {}).AddComponent<HalfSnap>();
   j.snapX = true;
-  j.SetAxes(0.8f, 0.8f);
-  EXPECT_FLOAT_EQ(j.Horizontal(), 0.4f);
-  EXPECT_FLOAT_EQ(j.Vertical(), 0.8f);
+  j.SetAxes(0.6f, 0.6f);
+  EXPECT_FLOAT_EQ(j.Horizontal(), 0.3f);
+  EXPECT_FLOAT_EQ(j.Vertical(), 0.6f);
 }
 
 }  // namespace

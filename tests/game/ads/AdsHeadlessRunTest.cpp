@@ -1,7 +1,8 @@
 // The test advertisement service end to end: `magpile run --ads test` on a shipped level, with
-// the panel completing on game time. The rewarded offer watched to the end grants it (GET 3X
-// replays the level); closed early it grants nothing; a due interstitial shows and its close
-// restarts the ad timer. Without `--ads` a headless run only logs, as it always did.
+// the panel completing on game time. The rewarded offer watched to the end grants it (a loss
+// that earned nothing offers FILL TANK, which refills and replays the level); closed early it
+// grants nothing; a due interstitial shows and its close restarts the ad timer. Without `--ads`
+// a headless run only logs, as it always did.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,10 +39,10 @@ TEST_F(AdsHeadlessRun, ARewardedVideoWatchedToTheEndGrantsTheOfferAndReplaysTheL
   std::string script = Script("watch.json", std::string(kPressOffer) + "]");
   std::string out = RunLevel("--ads test", script, 9,
                              "--dump scrGameManager.isGameOver --dump scrGameManager.isWatchedRW");
-  EXPECT_NE(out.find("FailAdCor RV_GetTriple currentRewardType GetTriple\n"), std::string::npos)
+  EXPECT_NE(out.find("FailAdCor RV_FillTank currentRewardType FillTank\n"), std::string::npos)
       << out;
-  size_t shown = out.find("test ad: rewarded RV_GetTriple shown\n");
-  size_t watched = out.find("test ad: RV_GetTriple watched\n");
+  size_t shown = out.find("test ad: rewarded RV_FillTank shown\n");
+  size_t watched = out.find("test ad: RV_FillTank watched\n");
   ASSERT_NE(shown, std::string::npos) << out;
   ASSERT_NE(watched, std::string::npos) << out;
   EXPECT_LT(shown, watched);
@@ -57,7 +58,7 @@ TEST_F(AdsHeadlessRun, ARewardedVideoClosedEarlyGrantsNothing) {
              std::string(kPressOffer) + R"(, {"time": 4.0, "click": "Canvas/TestAdPanel/Close"}])");
   std::string out = RunLevel("--ads test", script, 9,
                              "--dump scrGameManager.isGameOver --dump scrGameManager.isWatchedRW");
-  EXPECT_NE(out.find("test ad: RV_GetTriple closed early\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("test ad: RV_FillTank closed early\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("watched"), std::string::npos) << out;
   EXPECT_NE(out.find("scrGameManager.isGameOver = true"), std::string::npos) << out;
   EXPECT_NE(out.find("scrGameManager.isWatchedRW = false"), std::string::npos) << out;
@@ -79,7 +80,7 @@ TEST_F(AdsHeadlessRun, ADueInterstitialShowsAndItsCloseRestartsTheAdTimer) {
 TEST_F(AdsHeadlessRun, WithoutTheOptionRequestsAreOnlyLogged) {
   std::string script = Script("watch.json", std::string(kPressOffer) + "]");
   std::string out = RunLevel("", script, 9, "--dump scrGameManager.isGameOver");
-  EXPECT_NE(out.find("FailAdCor RV_GetTriple currentRewardType GetTriple\n"), std::string::npos)
+  EXPECT_NE(out.find("FailAdCor RV_FillTank currentRewardType FillTank\n"), std::string::npos)
       << out;
   EXPECT_EQ(out.find("test ad:"), std::string::npos) << out;
   EXPECT_NE(out.find("scrGameManager.isGameOver = true"), std::string::npos) << out;

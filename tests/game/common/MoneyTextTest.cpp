@@ -2,6 +2,8 @@
 // cost text ("1.50K$", "62.5$"), at and around their 1000 boundary.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "game/common/MoneyText.h"
@@ -17,8 +19,21 @@ struct Case {
 TEST(MoneyTextFormat, ThousandsAboveOneThousandWholePartOtherwise) {
   for (Case c : {Case{2500, "$2.50K"}, Case{1234, "$1.23K"}, Case{1000.4f, "$1.00K"},
                  Case{1000, "$1000"}, Case{999.99f, "$999"}, Case{999.9f, "$999"}, Case{0, "$0"},
-                 Case{0.7f, "$0"}, Case{150, "$150"}, Case{1e6f, "$1000.00K"}})
+                 Case{0.7f, "$0"}, Case{150, "$150"}})
     EXPECT_EQ(MoneyText(c.amount), c.text) << c.amount;
+}
+
+// The HUD's money box holds "$999.99K": larger amounts move up a unit rather than grow.
+TEST(MoneyTextFormat, LargerAmountsMoveUpAUnitAndNeverGrowLong) {
+  for (Case c : {Case{999990, "$999.99K"}, Case{999999, "$1.00M"}, Case{1e6f, "$1.00M"},
+                 Case{12345678, "$12.35M"}, Case{1e9f, "$1.00B"}, Case{3e12f, "$3.00T"},
+                 Case{1e15f, "$1.00e15"}, Case{FLT_MAX, "$3.40e38"}, Case{INFINITY, "$3.40e38"},
+                 Case{NAN, "$0"}, Case{-2500, "-$2.50K"}, Case{-5, "$-5"}})
+    EXPECT_EQ(MoneyText(c.amount), c.text) << c.amount;
+  for (float a = 1; a < FLT_MAX / 3; a *= 3.3f) {
+    EXPECT_LE(MoneyText(a).size(), 8u) << a;
+    EXPECT_LE(MoneyText(-a).size(), 9u) << -a;
+  }
 }
 
 TEST(CostTextFormat, ThousandsWithKDollarAboveOneThousandShortestDecimalOtherwise) {

@@ -42,6 +42,35 @@ TEST_F(JunkItem, KnockFromItsOwnPositionShrinksAndScoresWithoutPush) {
   EXPECT_FLOAT_EQ(level.gm().currentPoint, points + 1);
 }
 
+TEST_F(JunkItem, WhatStandsOnAKnockedItemFallsAndTheRestStays) {
+  auto standing = [&](const char* name, vec3 at) -> scrJunk& {
+    scrJunk& j = level.Junk(name, at, 1, true);
+    Rigidbody& body = *j.gameObject().GetComponent<Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = true;
+    return j;
+  };
+  scrJunk& bottom = standing("Bottom", vec3(30, 0.5f, 30));
+  scrJunk& middle = standing("Middle", vec3(30.1f, 1.5f, 30));
+  scrJunk& top = standing("Top", vec3(29.9f, 2.5f, 30.1f));
+  scrJunk& beside = standing("Beside", vec3(32, 0.5f, 30));  // a metre and a half away
+  scrJunk& under = standing("Under", vec3(32, 1.5f, 30));    // on the one beside
+  level.Frame();
+  float points = level.gm().currentPoint;
+  bottom.KnockThis(vec3(30, 0.5f, 40), 10, ForceMode::VelocityChange);
+  auto kinematic = [](scrJunk& j) { return j.gameObject().GetComponent<Rigidbody>()->isKinematic; };
+  EXPECT_FALSE(kinematic(middle)) << "it stood on the knocked one";
+  EXPECT_FALSE(kinematic(top)) << "it stood on the one that fell";
+  EXPECT_TRUE(middle.IsKnocked() && top.IsKnocked()) << "they come down with it";
+  EXPECT_TRUE(kinematic(beside));
+  EXPECT_TRUE(kinematic(under));
+  float y = top.transform().position().y;
+  level.Step(1);
+  EXPECT_LT(top.transform().position().y, y - 0.5f) << "it falls";
+  level.Step(2.5f);
+  EXPECT_FLOAT_EQ(level.gm().currentPoint, points + 3) << "all three score, the others not";
+}
+
 TEST_F(JunkItem, ToggleRigidBodyChangesNothingWhenHeldKnockedOrBodiless) {
   auto staticJunk = [&](const std::string& name, bool body) -> scrJunk& {
     scrJunk& j = level.Junk(name, vec3(30, 0, 30), 1, body);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 #include "game/common/MoneyText.h"
 #include "game/flow/LevelWorld.h"
@@ -36,6 +39,56 @@ TEST(Scoring, CreditsHalfThePointsTimesEveryMultiplierAndStoresTheMoney) {
     EXPECT_FLOAT_EQ(lw.gm().currentMoney, 5 + c.expected);
     EXPECT_FLOAT_EQ(lw.store().GetFloat("Money", -1), 5 + c.expected);
     EXPECT_EQ(lw.hud().moneyDisplayer->text, MoneyText(5 + c.expected));
+  }
+}
+
+// Junk worth more than a float holds, or money near the float's limit: a credit whose result
+// would not be finite is refused with a log line and the totals and the store stay as they
+// were, so money never becomes inf or NaN for good.
+TEST(Scoring, CreditsThatWouldNotBeFiniteAreRefusedAndLogged) {
+  constexpr float kBig = 3e38f;
+  struct Case {
+    const char* name;
+    float money, points, gained;  // before
+    std::function<void(scrGameManager&)> act;
+    float moneyAfter, pointsAfter;
+    std::string refused;  // the start of the log line
+  };
+  const Case cases[] = {
+      {"score credit beyond a float", 5, 0, 0, [](scrGameManager& gm) { gm.GetPoint(kBig, kBig); },
+       5, kBig, "economy: refusing a money credit of inf to 5"},
+      {"money near the limit", kBig, 0, 0, [](scrGameManager& gm) { gm.GetPoint(1e37f, 1e37f); },
+       kBig, 1e37f, "economy: refusing a money credit of 1e+38 to 3e+38"},
+      {"points near the limit", 5, kBig, 0,
+       [](scrGameManager& gm) { gm.GetPointFromDemolish(kBig, 1); }, 15, kBig,
+       "economy: refusing a points credit of 3e+38 to 3e+38"},
+      {"triple money beyond a float", 5, 0, 2e38f,
+       [](scrGameManager& gm) {
+         gm.currentRewardType = RewardTypeEnum::GetTriple;
+         gm.GetRewardedAdBonus();
+       },
+       5, 0, "economy: refusing a money credit of inf to 5"},
+      {"gas refill of inf", 5, 0, 0,
+       [](scrGameManager& gm) { gm.GetBonusGas(std::numeric_limits<float>::infinity()); }, 5, 0,
+       "economy: refusing a gas credit of inf to 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelWorld lw;
+    lw.Start();
+    lw.store().SetFloat("Money", c.money);
+    lw.gm().currentMoney = c.money;
+    lw.gm().currentPoint = c.points;
+    lw.gm().gainedMoney = c.gained;
+    c.act(lw.gm());
+    EXPECT_EQ(lw.gm().currentMoney, c.moneyAfter);
+    EXPECT_EQ(lw.gm().currentPoint, c.pointsAfter);
+    EXPECT_TRUE(std::isfinite(lw.gm().gainedMoney));
+    EXPECT_TRUE(std::isfinite(lw.gm().currentGas));
+    EXPECT_EQ(lw.store().GetFloat("Money", -1), c.moneyAfter);
+    int refused = 0;
+    for (const std::string& line : lw.log().lines()) refused += line.rfind(c.refused, 0) == 0;
+    EXPECT_EQ(refused, 1) << lw.log().lines().back();
   }
 }
 

@@ -115,7 +115,7 @@ TEST(LevelEndEvents, SecondLossAfterAContinueFiresTheEventsAgain) {
 
 // ------------------------------------------------------------ win
 
-TEST(Win, StoresProgressTakesTheEarnedMoneyOffAndShowsThePanel) {
+TEST(Win, StoresProgressKeepsTheEarnedMoneyAndShowsThePanel) {
   LevelWorld lw(6);
   lw.store().SetFloat("Money", 100);
   PlayLevel(lw, 3);
@@ -124,8 +124,8 @@ TEST(Win, StoresProgressTakesTheEarnedMoneyOffAndShowsThePanel) {
   g.gainedMoney = 40;
   lw.hud().tapToNextLabel->SetActive(true);
   g.Win();
-  EXPECT_EQ(g.currentMoney, 70);
-  EXPECT_EQ(lw.store().GetFloat("Money", 0), 70);
+  EXPECT_EQ(g.currentMoney, 110) << "100 + 40 earned - 30 spent: the earnings stay";
+  EXPECT_EQ(lw.store().GetFloat("Money", 0), 110);
   EXPECT_EQ(lw.store().GetInt("lvl3", 0), 1);
   EXPECT_EQ(lw.store().GetInt("complatedLevelCount", 0), 1);
   EXPECT_EQ(g.complatedLevelCount, 0) << "the field itself is not changed";
@@ -136,6 +136,21 @@ TEST(Win, StoresProgressTakesTheEarnedMoneyOffAndShowsThePanel) {
   EXPECT_FALSE(g.magnetController->enabled());
   EXPECT_FALSE(lw.Obj("Canvas/JoystickHolder/Joystick").activeSelf());
   EXPECT_TRUE(lw.log().Contains("ShowInterstitialAd"));
+}
+
+TEST(Win, PanelCountsTheEarningsUpOverTwoSeconds) {
+  LevelWorld lw;
+  PlayLevel(lw);
+  lw.gm().gainedMoney = 100;
+  lw.gm().Win();
+  Text& label = *lw.hud().winGainedMoneyDisplayer;
+  lw.Frame();
+  EXPECT_EQ(label.text, "+0$") << "in-cubic: hardly moved after one frame";
+  lw.Step(1);
+  EXPECT_EQ(label.text, "+13$");
+  lw.Step(1);
+  EXPECT_EQ(label.text, "+100$");
+  EXPECT_EQ(lw.gm().currentMoney, lw.store().GetFloat("Money", -1));
 }
 
 TEST(Win, EngineSoundStops) {
@@ -188,18 +203,21 @@ TEST(Lose, ShowsTheScreenAfterHalfASecondGiveUpAtOnce) {
 
 TEST(Lose, OfferDependsOnTheShareOfTheGoal) {
   struct Case {
-    float points, goal;
+    float points, goal, earned;
     const char* label;
     RewardTypeEnum reward;
   };
-  for (Case c : {Case{85, 100, "FILL TANK", RewardTypeEnum::FillTank},
-                 Case{84.9f, 100, "GET 3X", RewardTypeEnum::GetTriple},
-                 Case{100, 100, "FILL TANK", RewardTypeEnum::FillTank},
-                 Case{0, 100, "GET 3X", RewardTypeEnum::GetTriple},
-                 Case{0, 0, "GET 3X", RewardTypeEnum::GetTriple},  // no junk, nothing scored
-                 Case{5, 0, "FILL TANK", RewardTypeEnum::FillTank}}) {
+  for (Case c : {Case{85, 100, 10, "FILL TANK", RewardTypeEnum::FillTank},
+                 Case{84.9f, 100, 10, "GET 3X", RewardTypeEnum::GetTriple},
+                 Case{100, 100, 10, "FILL TANK", RewardTypeEnum::FillTank},
+                 Case{30, 100, 0.5f, "GET 3X", RewardTypeEnum::GetTriple},
+                 // nothing earned: three times nothing is no offer, the refill stands in
+                 Case{0, 100, 0, "FILL TANK", RewardTypeEnum::FillTank},
+                 Case{0, 0, 0, "FILL TANK", RewardTypeEnum::FillTank},  // no junk, nothing scored
+                 Case{5, 0, 10, "FILL TANK", RewardTypeEnum::FillTank}}) {
     LevelWorld lw;
     PlayLevel(lw);
+    lw.gm().gainedMoney = c.earned;
     lw.gm().currentPoint = c.points;
     lw.gm().pointRequiredForLevel = c.goal;
     lw.gm().LoseButton();

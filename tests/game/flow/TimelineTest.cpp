@@ -1,6 +1,7 @@
 // The frame step and the level timeline: when entries fire, StopSystem holding back later
-// entries, marking before the action, nothing before the HUD exists, every action, and the
-// safe skipping of entries whose subject, animator or target is missing.
+// entries, WaitFor holding them back until the player acts or its time-out, marking before the
+// action, nothing before the HUD exists, every action, and the safe skipping of entries whose
+// subject, animator or target is missing.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -84,6 +85,88 @@ TEST(TimelineScan, PendingStopHoldsBackLaterEntriesAndAFiredOneStopsAll) {
   EXPECT_TRUE(lw.Obj("A").activeSelf()) << "held back until 10 s, then the stop ended the scan";
   EXPECT_TRUE(lw.Obj("B").activeSelf());
   EXPECT_FALSE(lw.gm().InvokeList[2].isTriggered);
+}
+
+InvokeStruct Wait(WaitConditionEnum condition, float at, float timeOut = 0) {
+  InvokeStruct e = Entry(T::WaitFor, at);
+  e.waitCondition = condition;
+  e.waitTimeOut = timeOut;
+  return e;
+}
+
+Joystick& ShownStick(LevelWorld& lw) {
+  lw.Obj("Canvas/JoystickHolder").SetActive(true);
+  lw.Obj("Canvas/JoystickHolder/Joystick").SetActive(true);  // as play shows it
+  return *lw.gm().magnetController->joystick;
+}
+
+TEST(TimelineWait, HoldsLaterEntriesUntilTheStickIsPushedThenTheyRunLate) {
+  LevelWorld lw;
+  Timeline(lw, 0,
+           {Entry(T::Disable, 3, "B"), Wait(WaitConditionEnum::StickRight, 1),
+            Entry(T::Disable, 2, "A"), Entry(T::Disable, 2.5f, "C")},
+           Props);
+  lw.Start(0);
+  Joystick& stick = ShownStick(lw);
+  lw.Step(5);
+  EXPECT_FALSE(lw.Obj("B").activeSelf()) << "an entry before the wait fires on time";
+  EXPECT_TRUE(lw.Obj("A").activeSelf());
+  stick.SetAxes(0.3f, 0);  // not pushed far enough
+  lw.Step(1);
+  EXPECT_TRUE(lw.Obj("A").activeSelf());
+  stick.SetAxes(1, 0);
+  lw.Frame();
+  float released = lw.gm().currentGameTime;
+  stick.SetAxes(0, 0);
+  // A was 1 s after the wait's time, C 1.5 s: so they are after the push.
+  EXPECT_NEAR(TimeWhen(lw, [&] { return !lw.Obj("A").activeSelf(); }), released + 1, 0.05);
+  EXPECT_NEAR(TimeWhen(lw, [&] { return !lw.Obj("C").activeSelf(); }), released + 1.5f, 0.05);
+}
+
+TEST(TimelineWait, TimeOutEndsTheWaitWhenThePlayerDoesNothing) {
+  LevelWorld lw;
+  Timeline(lw, 0, {Wait(WaitConditionEnum::Caught, 1, 3), Entry(T::Disable, 1.5f, "A")}, Props);
+  lw.Start(0);
+  EXPECT_NEAR(TimeWhen(lw, [&] { return !lw.Obj("A").activeSelf(); }), 4.5f, 0.05);
+}
+
+TEST(TimelineWait, EachConditionEndsItsWait) {
+  struct Case {
+    WaitConditionEnum condition;
+    std::function<void(LevelWorld&)> act;
+  };
+  auto stick = [](float h, float v) {
+    return [h, v](LevelWorld& lw) { ShownStick(lw).SetAxes(h, v); };
+  };
+  std::vector<Case> cases = {
+      {WaitConditionEnum::StickRight, stick(0.6f, 0)},
+      {WaitConditionEnum::StickLeft, stick(-1, 0)},
+      {WaitConditionEnum::StickUp, stick(0, 1)},
+      {WaitConditionEnum::StickDown, stick(0, -0.7f)},
+      {WaitConditionEnum::Caught,
+       [](LevelWorld& lw) {
+         lw.gm().magnet->junks.push_back(lw.world().FindObjectOfType<scrJunk>());
+       }},
+      {WaitConditionEnum::Scored, [](LevelWorld& lw) { lw.gm().currentPoint = 1; }},
+      {WaitConditionEnum::Playing,
+       [](LevelWorld& lw) { lw.Obj("Canvas/JoystickHolder/Joystick").SetActive(true); }},
+  };
+  for (const Case& c : cases) {
+    std::string name = EnumNames(c.condition)[size_t(c.condition)];
+    LevelWorld lw;
+    lw.plan(0).junkPoints = {2};
+    Timeline(lw, 0, {Wait(c.condition, 0.5f), Entry(T::Disable, 0.5f, "A")}, Props);
+    lw.Start(0);
+    ShownStick(lw);
+    lw.Obj("Canvas/JoystickHolder/Joystick").SetActive(false);  // before play
+    if (c.condition != WaitConditionEnum::Playing)
+      lw.Obj("Canvas/JoystickHolder/Joystick").SetActive(true);
+    lw.Step(2);
+    ASSERT_TRUE(lw.Obj("A").activeSelf()) << name << ": nothing done yet";
+    c.act(lw);
+    lw.Frames(2);
+    EXPECT_FALSE(lw.Obj("A").activeSelf()) << name;
+  }
 }
 
 TEST(TimelineScan, AfterTheStopTimeAndKeysGoOn) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -195,7 +196,10 @@ class ShippedHudLayout : public ::testing::Test {
         entry.levelDisplayer->text = std::to_string(top);
       }
     }
-    SetText(w, "Canvas/MoneyHolder/Money", MoneyText(999990));
+    // the widest money any stored value writes (the text moves up a unit past $999.99K)
+    SetText(w, "Canvas/MoneyHolder/Money",
+            longest({MoneyText(999990), MoneyText(FLT_MAX), MoneyText(1.2345e14f),
+                     MoneyText(-999990)}));
     SetText(w, "Canvas/LevelLabel", "Level 88");
     SetText(w, "Canvas/Fps", "3000");
     SetText(w, "Canvas/Full", "FULL");
