@@ -255,6 +255,10 @@ class scrGameManager : public Behaviour {
   void SetMagnetVibration(bool on);           // the magnet's buzz on picks
   void RaiseItemWeightLimit(float increase);  // the magnet's hold limit, in weight units
 
+  // True once a due WaitFor entry's condition holds or its time-out has run out (the
+  // timeline runner asks; the answer reads the crane and the stick).
+  bool IsWaitOver(const InvokeStruct& entry) const;
+
   // The level number M of the stored attempt and reward keys: the completed-level count
   // for a level won before, else the build index.
   int LevelNumber() const;
@@ -265,12 +269,7 @@ class scrGameManager : public Behaviour {
   void CreateAudioSources();
   void RestoreUpgrades();
   void FixLevelGoal();
-  void ScanTimeline();
-  bool IsWaitOver(const InvokeStruct& entry) const;
-  void RunAction(InvokeStruct& entry, size_t index);
-  bool NeedSubject(const InvokeStruct& entry, size_t index);
-  Animator* NeedAnimator(const InvokeStruct& entry, size_t index);
-  void Skip(const InvokeStruct& entry, size_t index, const char* why);
+  void ScanTimeline();  // one pass of TimelineRunner
   void StartPlay(bool showJoystickParent);
   void PlaceCamera(vec3 from, vec3 to, float _val);
   void StopEngineSound();

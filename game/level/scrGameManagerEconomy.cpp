@@ -1,6 +1,6 @@
-// The game manager's points, money and gas: scores with their progress tween and win check,
-// money credits and spending (stored under "Money" after every change), the money label,
-// coins, gas burning with the low-gas warning and loss, and the refill to continue.
+// The game manager's points, money and gas as the level shows them: scores with their
+// progress tween and win check, the money label, coins, the low-gas warning and loss, and the
+// refill to continue. The arithmetic and the store writes are the economy ledger's.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,10 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
-#include "game/common/MoneyText.h"
-#include "game/common/Numbers.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
+#include "game/economy/EconomyLedger.h"
 #include "game/flow/scrGameManager.h"
 #include "game/shredder/scrMoneyPoolSystem.h"
 #include "game/shredder/scrShredderCanvas.h"
@@ -40,7 +39,8 @@ void scrGameManager::GetPointFromDemolish(float _point, float _money) {
 
 void scrGameManager::Score(float _point, float _money) {
   if (isGameOver) return;
-  if (IsFiniteCredit(currentPoint, _point, "points")) currentPoint += _point;
+  EconomyLedger ledger(*this);
+  ledger.AddPoints(_point);
 
   // Each score slides the bar toward its own target; earlier tweens keep running. The win
   // check reads the points when this tween ends and nothing else (Win ignores repeats).
@@ -59,23 +59,13 @@ void scrGameManager::Score(float _point, float _money) {
     if (self && self->currentPoint >= self->pointRequiredForLevel) self->Win();
   });
 
-  float credit =
-      _money * 0.5f * gainingMoneyMultiplier * moneyMultiplier * float(gainingMoneyMultiplierBonus);
-  if (IsFiniteCredit(currentMoney, credit, "money") &&
-      IsFiniteCredit(gainedMoney, credit, "money")) {
-    currentMoney += credit;
-    gainedMoney += credit;
-    Settings().SetFloat("Money", currentMoney);
-  }
+  ledger.CreditScore(_money);
   DisplayMoney();
   if (!moneyExchange) CreateMoney();
 }
 
 bool scrGameManager::IsFiniteCredit(float total, float amount, const char* what) {
-  if (std::isfinite(amount) && std::isfinite(total + amount)) return true;
-  world().log.Write(fmt::format(
-      "economy: refusing a {} credit of {} to {}: the result is not finite", what, amount, total));
-  return false;
+  return EconomyLedger(*this).IsFiniteCredit(total, amount, what);
 }
 
 void scrGameManager::CreateMoney() {
@@ -99,11 +89,7 @@ void scrGameManager::CreateMoney() {
 void scrGameManager::DisplayMoney() {
   scrCanvasManager* hud = Hud();
   if (!hud || !hud->moneyDisplayer) return;
-  float stored = Settings().GetFloat("Money", 0);
-  if (stored > 1000)
-    hud->moneyDisplayer->SetText(MoneyText(stored));
-  else
-    hud->moneyDisplayer->SetText("$" + std::to_string(TruncateToInt(currentMoney)));
+  hud->moneyDisplayer->SetText(EconomyLedger(*this).MoneyLabel());
 }
 
 bool scrGameManager::IsHaveMoney(float _val) const {
@@ -111,21 +97,18 @@ bool scrGameManager::IsHaveMoney(float _val) const {
 }
 
 void scrGameManager::SpendMoney(float _cost) {
-  currentMoney -= std::fabs(_cost);
-  if (!(currentMoney > 0)) currentMoney = 0;
-  Settings().SetFloat("Money", currentMoney);
+  EconomyLedger(*this).Spend(_cost);
   DisplayMoney();
 }
 
 // ------------------------------------------------------------------ gas
 
 void scrGameManager::SpendGas() {
-  currentGas -= gasSpendingSpeed * world().time.deltaTime;
+  EconomyLedger::GasLeft left = EconomyLedger(*this).BurnGas(world().time.deltaTime);
   scrCanvasManager* hud = Hud();
-  if (currentGas <= 0) {
-    currentGas = 0;
+  if (left == EconomyLedger::GasLeft::Empty) {
     Lose();
-  } else if (currentGas <= 1.5f) {
+  } else if (left == EconomyLedger::GasLeft::Low) {
     if (hud) hud->EnableLowGasWarning();
   }
   if (hud && hud->gasBar) hud->gasBar->SetValue(currentGas);
@@ -136,7 +119,7 @@ void scrGameManager::SpendGasOnMagnet(float /*_gasCost*/) {
 }
 
 void scrGameManager::FillTank() {
-  currentGas = maxFuelLevel;
+  EconomyLedger(*this).Refill();
   scrCanvasManager* hud = Hud();
   if (hud) {
     hud->DisableLowGasWarning();
@@ -158,10 +141,7 @@ bool scrGameManager::IsFuelMax() const {
 }
 
 std::string scrGameManager::GetColouredString(const std::string& _val, vec4 _color) const {
-  // Channels outside 0..1 are held to a byte rather than wrapping.
-  auto byte = [](float channel) { return std::clamp(TruncateToInt(channel * 255), 0, 255); };
-  return fmt::format("<color=#{:02X}{:02X}{:02X}>{}</color>", byte(_color.r), byte(_color.g),
-                     byte(_color.b), _val);
+  return EconomyLedger::ColouredString(_val, _color);
 }
 
 }  // namespace mp
