@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 #include "app/InputScript.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 #include "engine/Engine.h"
 #include "engine/data/data.h"
 #include "engine/store/Store.h"

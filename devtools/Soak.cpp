@@ -1,4 +1,4 @@
-#include "app/Soak.h"
+#include "devtools/Soak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 
 namespace mp::app {
 

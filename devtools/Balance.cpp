@@ -1,4 +1,4 @@
-#include "app/Balance.h"
+#include "devtools/Balance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 #include "engine/core/World.h"
 
 namespace mp::app {

@@ -1,4 +1,4 @@
-#include "app/Author.h"
+#include "devtools/Author.h"
 
 #include <cstdio>
 #include <fstream>
