@@ -1,59 +1,41 @@
-// The game manager's sound: the music source made once per process and kept across level
-// loads, the interface click with its random pitch, the shredder and magnet-hold sounds, the
-// engine's start / work / stop machine, and the music and sound-effect switches. The level's
-// sources are made by level start-up; every sound here is silent while sound is off.
-#include "engine/audio/AudioSource.h"
+// The game manager's sound operations, forwarded to the level audio (game/ui/LevelAudio) with
+// the clips of the level's prefab database. The level's sources are made by level start-up.
 #include "game/flow/scrGameManager.h"
 #include "game/level/soPrefabDatabase.h"
+#include "game/ui/LevelAudio.h"
 
 namespace mp {
 namespace {
 
-constexpr float kMusicVolume = 0.12f;
+const EngineSpeakerStruct* EngineClips(const scrGameManager& gm) {
+  return gm.prefabDatabase ? &gm.prefabDatabase->engineSpeaker : nullptr;
+}
 
 }  // namespace
 
 void scrGameManager::SetupBackgroundMusic() {
-  if (backgroundSpeaker) return;  // one music source per process
-  GameObject& speaker = world().CreateObject("backgroundSpeaker");
-  speaker.dontDestroyOnLoad = true;
-  AudioSource& source = speaker.AddComponent<AudioSource>();
-  if (prefabDatabase) source.clip = prefabDatabase->backgroundVoice;
-  source.loop = true;
-  source.volume = kMusicVolume;
-  source.Play();
-  backgroundSpeaker = &source;
+  LevelAudio(*this).SetupBackgroundMusic(prefabDatabase ? &prefabDatabase->backgroundVoice
+                                                        : nullptr);
 }
 
 void scrGameManager::ToggleMusic(bool _val) {
-  isMusicOn = _val;
-  // Muted, never stopped: turning it back on resumes where the music has got to.
-  if (backgroundSpeaker) backgroundSpeaker->volume = _val ? kMusicVolume : 0;
-  PlayUISound();
+  LevelAudio(*this).ToggleMusic(_val);
 }
 
 void scrGameManager::ToggleSoundEffects(bool _val) {
-  isSoundOn = _val;
-  if (_val) {
-    PlayUISound();
-    return;
-  }
-  for (const Ref<AudioSource>& source : {engineSpeaker, shredderSpeaker, magnetHoldSpeaker})
-    if (source) source->Stop();
+  LevelAudio(*this).ToggleSoundEffects(_val);
 }
 
 void scrGameManager::PlayUISound() {
-  if (!isSoundOn || !uiSoundEffect) return;
-  uiSoundEffect->pitch = 1 + world().random.Range(-0.2f, 0.4f);
-  uiSoundEffect->Play();
+  LevelAudio(*this).PlayUISound();
 }
 
 void scrGameManager::PlayShredderSfx() {
-  if (isSoundOn && shredderSpeaker) shredderSpeaker->Play();
+  LevelAudio(*this).PlayShredderSfx();
 }
 
 void scrGameManager::PlayMagnetHoldSfx() {
-  if (magnetHoldSpeaker && !magnetHoldSpeaker->isPlaying() && isSoundOn) magnetHoldSpeaker->Play();
+  LevelAudio(*this).PlayMagnetHoldSfx();
 }
 
 void scrGameManager::HandleEngineSpeaker(int _val) {
@@ -74,27 +56,15 @@ void scrGameManager::HandleEngineSpeaker(int _val) {
 }
 
 void scrGameManager::PlayEngineStart() {
-  if (!engineSpeaker) return;
-  engineSpeaker->loop = false;
-  engineSpeaker->Stop();
-  if (prefabDatabase) engineSpeaker->clip = prefabDatabase->engineSpeaker.engineStartSfx;
-  engineSpeaker->Play();
+  LevelAudio(*this).PlayEngineStart(EngineClips(*this));
 }
 
 void scrGameManager::PlayEngineWork() {
-  // The loop waits for whatever plays (the start clip) to end, then keeps itself going.
-  if (!engineSpeaker || engineSpeaker->isPlaying()) return;
-  engineSpeaker->loop = true;
-  if (prefabDatabase) engineSpeaker->clip = prefabDatabase->engineSpeaker.engineWorkSfx;
-  engineSpeaker->Play();
+  LevelAudio(*this).PlayEngineWork(EngineClips(*this));
 }
 
 void scrGameManager::PlayEngineStop() {
-  if (!engineSpeaker) return;
-  engineSpeaker->Stop();
-  engineSpeaker->loop = false;
-  if (prefabDatabase) engineSpeaker->clip = prefabDatabase->engineSpeaker.engineStopSfx;
-  engineSpeaker->Play();
+  LevelAudio(*this).PlayEngineStop(EngineClips(*this));
 }
 
 }  // namespace mp

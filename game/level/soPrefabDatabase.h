@@ -11,23 +11,9 @@
 #include "engine/core/Fields.h"
 #include "game/economy/soUpgrade.h"
 #include "game/shredder/scrMoney.h"
+#include "game/ui/LevelAudio.h"
 
 namespace mp {
-
-// The crane engine's source template and the clips of its start / work / stop machine.
-struct EngineSpeakerStruct {
-  Ref<AudioSource> speaker;    // template of the engine's source
-  std::string engineStartSfx;  // played once when the crane starts working
-  std::string engineWorkSfx;   // looped while it works
-  std::string engineStopSfx;   // played once when it stops
-
-  void VisitFields(FieldVisitor& v) {
-    v("speaker", speaker);
-    v.FileField("engineStartSfx", engineStartSfx, AssetFolder::Sounds);
-    v.FileField("engineWorkSfx", engineWorkSfx, AssetFolder::Sounds);
-    v.FileField("engineStopSfx", engineStopSfx, AssetFolder::Sounds);
-  }
-};
 
 class soPrefabDatabase : public Asset {
  public:
