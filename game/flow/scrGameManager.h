@@ -271,7 +271,6 @@ class scrGameManager : public Behaviour {
   void FixLevelGoal();
   void ScanTimeline();  // one pass of TimelineRunner
   void StartPlay(bool showJoystickParent);
-  void PlaceCamera(vec3 from, vec3 to, float _val);
   void StopEngineSound();
   void HideJoystickAndStopCrane();
   void EndLevelAsLost(bool delayScreen);

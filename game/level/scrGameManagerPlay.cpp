@@ -1,5 +1,6 @@
 // The play sequence and the camera: the play button, video-mode play, the trailer's
-// fly-over (once per build index in the life of the store) and the three camera stages.
+// fly-over (once per build index in the life of the store) and the three camera stages, whose
+// moves are the camera rig's (game/flow/CameraRig).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,14 +11,12 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/EventSystem.h"
 #include "game/crane/scrMagnetController.h"
+#include "game/flow/CameraRig.h"
 #include "game/flow/scrGameManager.h"
 #include "game/ui/scrCanvasManager.h"
 
 namespace mp {
 namespace {
-
-// The trailer's lookout point, the same in every level (world units).
-constexpr vec3 kTrailerLookout{33, 10, -46};
 
 void SetShown(const Ref<GameObject>& o, bool shown) {
   if (o) o->SetActive(shown);
@@ -78,28 +77,29 @@ void scrGameManager::Trailer() {
   if (isVideoMode) return;
   std::string key = std::to_string(currentLevelID);
   if (Settings().GetInt(key, 0) != 0) return;
-  Camera* camera = Camera::Main(world());
+  CameraRig rig(*this);
+  Camera* camera = rig.MainCamera();
   if (!camera) {
     LogLine("scrGameManager: no main camera for the trailer");
     return;
   }
   Settings().SetInt(key, 1);
   if (auto* hud = scrCanvasManager::manager.get()) hud->HideStartUI();
-  firstPosition = camera->transform().position();
   Ref<scrGameManager> self = this;
-  Tweens().Move(camera->transform(), kTrailerLookout, 0.5f).OnComplete([self] {
+  rig.FlyToLookout(*camera, [self] {
     if (self) self->Invoke("CameraReturnFirstPos", 1);
   });
 }
 
 void scrGameManager::CameraReturnFirstPos() {
-  Camera* camera = Camera::Main(world());
+  CameraRig rig(*this);
+  Camera* camera = rig.MainCamera();
   if (!camera) {
     LogLine("scrGameManager: no main camera for the trailer");
     return;
   }
   Ref<scrGameManager> self = this;
-  Tweens().Move(camera->transform(), firstPosition, 0.5f).OnComplete([self] {
+  rig.FlyBack(*camera, [self] {
     if (!self) return;
     scrCanvasManager* hud = scrCanvasManager::manager.get();
     if (hud) hud->ShowStartUI();
@@ -112,24 +112,16 @@ void scrGameManager::CameraReturnFirstPos() {
 
 // ------------------------------------------------------------------ camera stages
 
-void scrGameManager::PlaceCamera(vec3 from, vec3 to, float _val) {
-  if (!isCameraFollow) return;
-  Camera* camera = Camera::Main(world());
-  if (!camera) return;
-  float t = std::isnan(_val) ? 0.0f : std::clamp(_val, 0.0f, 1.0f);
-  camera->transform().SetPosition(from + (to - from) * t);
-}
-
 void scrGameManager::SetupCamera(float _val) {
-  PlaceCamera(cameraMinPos, camMaxPosition, _val);
+  CameraRig(*this).SetupCamera(_val);
 }
 
 void scrGameManager::ExtentCameraForArm(float _val) {
-  PlaceCamera(camMaxPosition, camExtendedPosition, _val);
+  CameraRig(*this).ExtentCameraForArm(_val);
 }
 
 void scrGameManager::ExtentCameraForHand(float _val) {
-  PlaceCamera(camExtendedPosition, camExtenedPositionArm, _val);
+  CameraRig(*this).ExtentCameraForHand(_val);
 }
 
 }  // namespace mp
