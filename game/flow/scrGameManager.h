@@ -1,8 +1,12 @@
 // scrGameManager: the hub of a level, one per level scene. It publishes itself as the static
-// `manager`, holds the level's tuning (editor fields) and running state, starts the level,
-// runs the frame step and the timeline, the play sequence and camera, the level end, the
-// interstitial pacing and the rewarded offers. It lives as long as its scene; the static
-// fields live as long as the process. Other components reach it through `manager`.
+// `manager` and holds the level's tuning (editor fields) and running state; level files,
+// probes, input-script calls and the store name its fields, operations and statics. Its
+// logic lives in plain classes of the subsystems it forwards to: the timeline runner and the
+// camera rig (game/flow), the economy ledger (game/economy), the level audio (game/ui) and
+// the ad pacer (game/ads); the operations that join several subsystems (start-up, frame step,
+// play, level end, shop, upgrade effects) are in game/level. This header sees only
+// game/common and game/flow, so every subsystem may include it. It lives as long as its
+// scene; the static fields live as long as the process.
 #pragma once
 
 #include <functional>
@@ -186,7 +190,7 @@ class scrGameManager : public Behaviour {
   void Restart();
   void TriggerEvents();
 
-  // --- ad pacing (bodies in game/ads)
+  // --- ad pacing (game/ads: AdPacer)
   SequenceHandle StartGameAsync();
   void ShowInterstitialAd();
   void OnInterstitialClose();
@@ -199,7 +203,7 @@ class scrGameManager : public Behaviour {
   void OnRemoteConfigLoadingFailed();
   bool TryGetIntValue(const std::string& _key, int& _result);
 
-  // --- rewarded offers (bodies in game/ads)
+  // --- rewarded offers (game/ads: AdPacer)
   void WatchFailAdButton();
   Sequence FailAdCor(std::string _adName);
   bool IsRewardedAdAvalible(const std::string& _adName);
@@ -207,7 +211,7 @@ class scrGameManager : public Behaviour {
   void GetAdReward();
   void GetAdPermaReward();
 
-  // --- points, money and gas (bodies in game/economy)
+  // --- points, money and gas (game/economy: EconomyLedger; shown by game/level)
   void GetPoint(float _point, float _money);
   void GetPointFromDemolish(float _point, float _money);
   void CreateMoney();
@@ -220,7 +224,7 @@ class scrGameManager : public Behaviour {
   bool IsFuelMax() const;
   std::string GetColouredString(const std::string& _val, vec4 _color) const;
 
-  // --- upgrade effects (bodies in game/economy)
+  // --- upgrade effects (bodies in game/level)
   void GetMoneyMultiplier(float _value);
   void GetBonusGas(float _bonus);
   void GetGasTank(float _bonus);
@@ -231,14 +235,14 @@ class scrGameManager : public Behaviour {
   void GetBonusPower(float _power, float _penalty);
   float GetPower() const { return power; }
 
-  // --- upgrade shop buttons (bodies in game/economy)
+  // --- upgrade shop buttons (bodies in game/level)
   void HandleUpgradeButtons();
   // Shows the in-level cards named in shopCards (all when it is empty), the rest hidden.
   void ShowShopCards();
   void GetUpgradeFromButton(soUpgrade* _upgrade);
   void GetPermaUpgradeFromButton(soUpgrade* _upgrade);
 
-  // --- audio (bodies in game/ui)
+  // --- audio (game/ui: LevelAudio)
   void SetupBackgroundMusic();
   void ToggleMusic(bool _val);
   void ToggleSoundEffects(bool _val);
