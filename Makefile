@@ -8,7 +8,7 @@ KILLS ?= 100
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test deps configure build bench asan-build asan-test soak kill-test fuzz clean
+.PHONY: play test deps configure build bench golden asan-build asan-test soak kill-test fuzz clean
 
 play: build
 	$(BUILD)/magpile play
@@ -24,6 +24,10 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Records the golden runs (tests/golden/) again after an intended change to the game.
+golden: build
+	bash scripts/record_golden.sh $(BUILD)/magpile
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

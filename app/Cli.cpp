@@ -96,6 +96,7 @@ int Main(int argc, char** argv) {
   playCmd->add_option("--seconds", play.seconds, "quit after this much game time (scripted runs)")
       ->check(CheckSeconds);
   playCmd->add_option("--input", play.inputScript, "input script (JSON list of events)");
+  playCmd->add_option("--record", play.recordPath, "write the session's input as a script");
   playCmd->add_option("--screenshot", play.screenshot, "save the last frame as PNG");
   playCmd->add_option("--dump", play.probes, "print PROBE = VALUE after quitting (Type.field)");
   std::string playAds;
@@ -120,6 +121,7 @@ int Main(int argc, char** argv) {
       ->check(CLI::Range(1e-6, 1.0));
   runCmd->add_option("--seed", run.seed, "random seed");
   runCmd->add_option("--input", run.inputScript, "input script (JSON list of events)");
+  runCmd->add_option("--record", run.recordPath, "write the run's input as a script");
   runCmd->add_flag("--autoplay", autoplay, "let the autoplay bot play (a log line per attempt)");
   runCmd->add_option("--dump", run.probes, "print PROBE = VALUE at the end (Type.field)");
   runCmd->add_option("--screenshot", screenshot, "save the last frame as PNG (rendered offscreen)");

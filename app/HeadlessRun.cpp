@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/InputRecorder.h"
 #include "bot/Autoplay.h"
 #include "app/InputScript.h"
 #include "app/RefusedScene.h"
@@ -41,9 +43,13 @@ void LogStoreWrites(Store& store) {
 }
 
 // The frames to run, or -1 (after saying why) when the seconds asked for are not a finite
-// number or come to more frames than a run counts.
-int FrameCount(const HostOptions& o) {
+// number or come to more frames than a run counts. A script with an "end" (a recording) runs
+// to its end unless a length is given.
+int FrameCount(const HostOptions& o, const std::vector<InputEvent>& events) {
   if (o.frames >= 0) return o.frames;
+  bool ends = std::any_of(events.begin(), events.end(),
+                          [](const InputEvent& e) { return e.kind == InputEvent::Kind::End; });
+  if (ends && o.seconds < 0) return std::numeric_limits<int>::max();
   if (!std::isfinite(o.seconds)) {
     fmt::print(stderr, "run: --seconds must be a finite number of seconds, 0 or more, got {}\n",
                o.seconds);
@@ -75,8 +81,6 @@ int RunHeadless(const HostOptions& options) {
     fmt::print(stderr, "run: --dt must be seconds per frame in (0, 1], got {}\n", options.dt);
     return 2;
   }
-  int frames = FrameCount(options);
-  if (frames < 0) return 2;
   std::vector<InputEvent> events;
   if (!options.inputScript.empty()) {
     std::string error;
@@ -87,6 +91,8 @@ int RunHeadless(const HostOptions& options) {
     }
     events = std::move(*loaded);
   }
+  int frames = FrameCount(options, events);
+  if (frames < 0) return 2;
   std::string storePath = options.storePath.empty() ? Store::DefaultPath() : options.storePath;
   if (storePath.empty()) {
     fmt::print(stderr, "run: no home folder for the settings store; keeping it in memory\n");
@@ -125,10 +131,16 @@ int RunHeadless(const HostOptions& options) {
   player.SetHooks(std::move(hooks));
   std::optional<AutoplaySession> bot;
   if (options.autoplay) bot.emplace(BotOptions{options.autoplayMaxSeconds});
+  std::optional<InputRecorder> recorder;
+  if (!options.recordPath.empty()) recorder.emplace();
+  float dt = float(options.dt);
   FrameSteps steps;
   steps.input = [&](int frame) {
     if (bot) bot->BeforeFrame(world, player, frame);
     player.BeginFrame(world, frame);
+    if (player.ended()) return false;
+    if (recorder)
+      recorder->Record({frame, dt, &world.input, kReferenceScreen, &player.applied(), {}});
     return true;
   };
   steps.render = [&] {
@@ -141,8 +153,17 @@ int RunHeadless(const HostOptions& options) {
         world.log.Write("autoplay: " + DescribeAttempt(*attempt));
   };
   FrameDriver driver(world, std::move(steps));
-  while (driver.frame() < frames) driver.Step(float(options.dt));
+  while (driver.frame() < frames) {
+    // A recording's "dt" sets the frame time from its frame on.
+    dt = player.FrameTimeAt(world, driver.frame()).value_or(float(options.dt));
+    if (!driver.Step(dt)) break;
+  }
   int code = 0;
+  std::string recordError;
+  if (recorder && !recorder->Save(options.recordPath, driver.frame(), recordError)) {
+    fmt::print(stderr, "run: --record: {}\n", recordError);
+    code = 1;
+  }
   if (!options.screenshot.empty() &&
       !RenderScreenshot(world, kReferenceWidth, kReferenceHeight, options.screenshot, assetsDir)) {
     fmt::print(stderr, "run: could not write the screenshot {}\n", options.screenshot);

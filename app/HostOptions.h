@@ -17,6 +17,7 @@ struct HostOptions {
   std::string assetsDir;    // empty: DefaultAssetsDir()
   uint32_t seed = 12345;    // the random generator's seed
   std::string inputScript;  // path of a JSON input script, or empty; frames count from the first
+  std::string recordPath;   // where to write the session's input as a script, or empty
   int frames = -1;          // frames to run; -1: no frame limit
   double seconds = -1;      // game seconds to run; -1: no time limit
   std::string screenshot;   // PNG of the last frame, written on the way out; empty for none

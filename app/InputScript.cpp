@@ -19,7 +19,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kKinds = "joystick, key, mouse, click, call, pointer, screenshot";
+constexpr const char* kKinds = "joystick, key, mouse, click, call, pointer, screenshot, dt, end";
 
 std::string Show(const json& j) {
   std::string s = j.dump();
@@ -146,6 +146,21 @@ bool ReadEvent(const json& j, InputEvent& e, std::string& error) {
         return false;
       }
       e.text = s;
+    } else if (key == "dt") {
+      ++kinds;
+      e.kind = InputEvent::Kind::FrameTime;
+      if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 1) {
+        error = "\"dt\" must be seconds per frame in (0, 1], got " + Show(v);
+        return false;
+      }
+      e.seconds = v.get<double>();
+    } else if (key == "end") {
+      ++kinds;
+      e.kind = InputEvent::Kind::End;
+      if (v != true) {
+        error = "\"end\" must be true, got " + Show(v);
+        return false;
+      }
     } else {
       error = fmt::format("unknown event kind \"{}\" (kinds: {}; when: frame, time)", key, kKinds);
       return false;
@@ -182,6 +197,11 @@ Component* FirstOfType(Transform& t, std::string_view type) {
 
 }  // namespace
 
+constexpr std::pair<std::string_view, Key> kNamedKeys[] = {
+    {"space", Key::Space},  {"escape", Key::Escape}, {"return", Key::Return},
+    {"enter", Key::Return}, {"left", Key::Left},     {"right", Key::Right},
+    {"up", Key::Up},        {"down", Key::Down},     {"f1", Key::F1}};
+
 int KeyCodeFromName(std::string_view name) {
   if (name.size() == 1) {
     char c = name[0];
@@ -189,13 +209,17 @@ int KeyCodeFromName(std::string_view name) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return c;
     return -1;
   }
-  static constexpr std::pair<std::string_view, Key> kNamed[] = {
-      {"space", Key::Space},  {"escape", Key::Escape}, {"return", Key::Return},
-      {"enter", Key::Return}, {"left", Key::Left},     {"right", Key::Right},
-      {"up", Key::Up},        {"down", Key::Down},     {"f1", Key::F1}};
-  for (auto& [n, k] : kNamed)
+  for (auto& [n, k] : kNamedKeys)
     if (n == name) return int(k);
   return -1;
+}
+
+std::string KeyName(int code) {
+  if ((code >= 'a' && code <= 'z') || (code >= '0' && code <= '9'))
+    return std::string(1, char(code));
+  for (auto& [n, k] : kNamedKeys)
+    if (int(k) == code) return std::string(n);
+  return "";
 }
 
 std::optional<std::vector<InputEvent>> LoadInputScript(const std::string& path,
@@ -226,11 +250,23 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
   return events;
 }
 
+std::optional<float> InputPlayer::FrameTimeAt(const World& world, int frame) const {
+  std::optional<float> dt = frameTime_;
+  double now = world.time.time + 1e-6;
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const InputEvent& e = events_[i];
+    bool due = e.frame >= 0 ? frame >= e.frame : now >= e.time;
+    if (!done_[i] && due && e.kind == InputEvent::Kind::FrameTime) dt = float(e.seconds);
+  }
+  return dt;
+}
+
 void InputPlayer::BeginFrame(World& world, int frame) {
   for (int k : heldKeys_) world.input.ReleaseKey(k);
   for (int b : heldButtons_) world.input.ReleaseMouse(b);
   heldKeys_.clear();
   heldButtons_.clear();
+  appliedNow_.clear();
   // The game time this frame starts at; a small allowance absorbs float sums of frame times.
   double now = world.time.time + 1e-6;
   for (size_t i = 0; i < events_.size(); ++i) {
@@ -240,6 +276,7 @@ void InputPlayer::BeginFrame(World& world, int frame) {
     if (!due) continue;
     done_[i] = true;
     ++applied_;
+    appliedNow_.push_back(e);
     Apply(world, e);
   }
 }
@@ -279,6 +316,12 @@ void InputPlayer::Apply(World& world, const InputEvent& e) {
         screenshots_.push_back(e.text);
       else
         note("screenshots need a renderer; use --screenshot or a window run");
+      break;
+    case InputEvent::Kind::FrameTime:
+      frameTime_ = float(e.seconds);
+      break;
+    case InputEvent::Kind::End:
+      ended_ = true;
       break;
     case InputEvent::Kind::Call: {
       size_t dot = e.text.find('.');

@@ -3,8 +3,9 @@
 // press a key or a mouse button, click an interface object by its path, call a registered
 // operation ("scrGameManager.OnVideoSuccess"), move the pointer ("pointer": "down" / "move" /
 // "up", "on" an interface object's centre and/or "at" reference pixels of a 540 x 960 screen),
-// or save a screenshot of the frame ("screenshot": "shots/menu.png", under the folder the run
-// was started in). The parser checks the whole
+// save a screenshot of the frame ("screenshot": "shots/menu.png", under the folder the run
+// was started in), set a headless run's frame time from this frame on ("dt": 0.0167, seconds)
+// or end the run before this frame ("end": true). The parser checks the whole
 // script before the run starts; the InputPlayer owns the parsed events and applies them frame
 // by frame.
 #pragma once
@@ -22,7 +23,7 @@
 namespace mp::app {
 
 struct InputEvent {
-  enum class Kind { Joystick, Key, Mouse, Click, Call, Pointer, Screenshot };
+  enum class Kind { Joystick, Key, Mouse, Click, Call, Pointer, Screenshot, FrameTime, End };
   enum class Phase { Down, Move, Up };
   size_t index = 0;  // its place in the script, from 0, for messages
   Kind kind = Kind::Key;
@@ -31,6 +32,7 @@ struct InputEvent {
   vec2 axes{0};      // Joystick: horizontal, vertical in [-1, 1]; Pointer: "at" (see above)
   int code = 0;      // Key: the key code (Input.h); Mouse: the button 0..2
   Phase phase = Phase::Down;  // Pointer
+  double seconds = 0;         // FrameTime: seconds per frame, in (0, 1]
   std::string text;           // Click, Pointer "on": the object's path; Call: "Type.Operation";
                               // Screenshot: the PNG file
 };
@@ -44,6 +46,8 @@ std::optional<std::vector<InputEvent>> LoadInputScript(const std::string& path, 
 // A key's code by its script name: a letter or digit ("e", "7"), "space", "escape",
 // "return", "left", "right", "up", "down", "f1"; -1 for an unknown name.
 int KeyCodeFromName(std::string_view name);
+// The script name of a key code ("e", "space", "left"), or "" for a code without one.
+std::string KeyName(int code);
 
 // Where pointer and screenshot events go. A window host turns the pointer into the platform's
 // own events so they take the player's path; without hooks the pointer goes straight to the
@@ -78,6 +82,13 @@ class InputPlayer {
     done_.push_back(false);
   }
   bool finished() const { return applied_ == events_.size(); }
+  // True once an "end" event fell due: the host runs no more frames.
+  bool ended() const { return ended_; }
+  // The frame time the "dt" events set for frame `frame` (those due by its start included),
+  // for hosts on a fixed frame time, which need it before the frame's BeginFrame.
+  std::optional<float> FrameTimeAt(const World& world, int frame) const;
+  // The events applied by the last BeginFrame, in order (a recorder copies them).
+  const std::vector<InputEvent>& applied() const { return appliedNow_; }
   size_t pending() const { return events_.size() - applied_; }
 
  private:
@@ -91,6 +102,9 @@ class InputPlayer {
   std::vector<int> heldButtons_;
   InputHooks hooks_;
   std::vector<std::string> screenshots_;
+  std::vector<InputEvent> appliedNow_;
+  std::optional<float> frameTime_;
+  bool ended_ = false;
 };
 
 }  // namespace mp::app

@@ -130,13 +130,13 @@ bool Overlay::ProcessEvent(const SDL_Event& e) {
   }
 }
 
-void Overlay::Draw(World& world, float frameSeconds) {
+void Overlay::Draw(World& world, float frameSeconds, float resolutionScale) {
   frameMs_[frameAt_] = frameSeconds * 1000;
   frameAt_ = (frameAt_ + 1) % int(std::size(frameMs_));
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  TimePanel(world, frameSeconds);
+  TimePanel(world, frameSeconds, resolutionScale);
   SceneTree(world);
   Inspector(world);
   LogPanel(world);
@@ -144,13 +144,14 @@ void Overlay::Draw(World& world, float frameSeconds) {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void Overlay::TimePanel(World& world, float frameSeconds) {
+void Overlay::TimePanel(World& world, float frameSeconds, float resolutionScale) {
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(300, 120), ImGuiCond_FirstUseEver);
   ImGui::Begin("Time");
   Time& t = world.time;
   ImGui::Text("frame %.2f ms (%.0f fps), frame %d", frameSeconds * 1000,
               frameSeconds > 0 ? 1 / frameSeconds : 0, t.frameCount);
+  ImGui::Text("3D at %.0f%% of the screen's resolution", resolutionScale * 100);
   ImGui::PlotLines("##frames", frameMs_, int(std::size(frameMs_)), frameAt_, "ms", 0, 50,
                    ImVec2(0, 30));
   bool paused = t.timeScale == 0;

@@ -30,15 +30,16 @@ class Overlay {
   bool visible() const { return visible_; }
   // Passes a window event to the overlay; true when the overlay keeps it from the game.
   bool ProcessEvent(const SDL_Event& event);
-  // Draws the panels over the bound framebuffer. `frameSeconds`: the last frame's real time.
-  void Draw(World& world, float frameSeconds);
+  // Draws the panels over the bound framebuffer. `frameSeconds`: the last frame's real time;
+  // `resolutionScale`: the renderer's 3D resolution scale (RenderStats).
+  void Draw(World& world, float frameSeconds, float resolutionScale = 1);
 
  private:
   Overlay() = default;
   void SceneTree(World& world);
   void Inspector(World& world);
   void LogPanel(World& world);
-  void TimePanel(World& world, float frameSeconds);
+  void TimePanel(World& world, float frameSeconds, float resolutionScale);
 
   bool visible_ = false;
   Handle selected_;

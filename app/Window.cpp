@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "app/HeadlessRun.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/Overlay.h"
 #include "app/RefusedScene.h"
@@ -103,8 +104,19 @@ class Host {
     last_ = start;
     loadSeconds_ = 0;
     if (!driver_.Step(dt_)) return false;
+    // The frame's own work, the wait for the next one left out: it sets the 3D's resolution.
+    renderer_.ReportFrameTime(
+        std::chrono::duration<float, std::milli>(Clock::now() - start).count());
     if (pace && running_) Cap(start);
     return running_;
+  }
+
+  // Writes the session's input (--record) for the frames run; 1 when it cannot.
+  int SaveRecording() {
+    std::string error;
+    if (!recorder_ || recorder_->Save(o_.recordPath, driver_.frame(), error)) return 0;
+    fmt::print(stderr, "play: --record: {}\n", error);
+    return 1;
   }
 
   // Called by the scene builder: keeps the window answering while a level loads.
@@ -126,13 +138,17 @@ class Host {
       SetPlayerHooks(screen_);
       player_.BeginFrame(world_, frame);  // its pointer events join the platform's queue
       PumpEvents();
-      if (!running_) return false;
+      if (!running_ || player_.ended()) return false;
       input_.EndFrame(screen_);
+      if (recorder_)
+        recorder_->Record(
+            {frame, dt_, &world_.input, screen_, &player_.applied(), input_.KeyboardAxes()});
       return true;
     };
     steps.render = [this] {
       renderer_.Render(world_, int(screen_.x), int(screen_.y), dt_);
-      if (overlay_ && overlay_->visible()) overlay_->Draw(world_, dt_);
+      if (overlay_ && overlay_->visible())
+        overlay_->Draw(world_, dt_, renderer_.stats().resolutionScale);
     };
     steps.endFrame = [this](int frame) {
       bool last = (o_.frames >= 0 && frame + 1 == o_.frames) ||
@@ -269,6 +285,8 @@ class Host {
   HostInput input_;
   FrameDriver driver_;
   std::unique_ptr<Overlay> overlay_;
+  std::optional<InputRecorder> recorder_ =
+      o_.recordPath.empty() ? std::nullopt : std::optional<InputRecorder>(std::in_place);
   Clock::time_point last_;
   vec2 screen_{0};  // this frame's drawn size in pixels
   float dt_ = 0;    // this frame's time in seconds
@@ -359,7 +377,7 @@ int RunWindow(const HostOptions& o) {
   while (host.Tick(true)) {
   }
   world.Quit();
-  int code = 0;
+  int code = host.SaveRecording();
   world.sceneBuilder = build;
   for (const std::string& probe : o.probes) {
     if (auto value = ReadProbe(world, probe, error)) {

@@ -7,9 +7,10 @@
 //    the joystick follows a fixed pattern. Beside it, the physics step of the very same frames
 //    (the PhysicsWorld's step, timed from inside the frame: one run of one scene). The player's
 //    stand-in runs outside the timed part.
+// Heap allocations are counted in every measured frame (operator new, replaced below).
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
 // does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
-// are wall-clock time. Prints one `row|...` line per figure for scripts/bench.sh, and a
+// and parses likewise. Prints one `row|...` line per figure for scripts/bench.sh, and a
 // readable summary line per level.
 // Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +43,34 @@
 #include "engine/ui/Joystick.h"
 #include "game/Register.h"
 #include "game/ui/scrCanvasManager.h"
+
+// Every allocation of the process, counted (the game runs on this one thread).
+namespace {
+long allocations = 0;
+}  // namespace
+
+// operator delete frees what this operator new took from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -170,6 +201,8 @@ struct LevelFigures {
   std::vector<double> warmLoads;  // the same, warm
   double parseMs = 0;             // bare JSON parse of the scene file, median
   std::vector<double> frames, wall, steps;  // CPU ms per frame, wall ms per frame, CPU ms per step
+  std::vector<double> frameSteps;           // CPU ms of physics in each measured frame
+  std::vector<double> allocs;               // heap allocations in each measured frame
   size_t objects = 0;
   int errors = 0;
   std::string play;  // what the play did, from the game manager: gas and points
@@ -180,20 +213,21 @@ double ParseMs(const std::string& path, int reps) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<double> t;
   for (int i = 0; i < reps; ++i) {
-    auto t0 = Clock::now();
+    double t0 = CpuMs();
     auto doc = nlohmann::json::parse(text, nullptr, false);
-    t.push_back(Ms(Clock::now() - t0));
+    t.push_back(CpuMs() - t0);
     if (doc.is_discarded()) return 0;
   }
   return Percentile(t, 0.5);
 }
 
-// Wall ms of one load and its first frame; -1 when the scene is refused.
+// This thread's CPU ms of one load and its first frame (a core shared with other programs
+// does not count); -1 when the scene is refused.
 double TimedLoad(mp::World& world, int index) {
-  auto t0 = Clock::now();
+  double t0 = CpuMs();
   bool ok = world.LoadSceneNow(index);
   if (ok) world.Frame(1.0f / 60);
-  return ok ? Ms(Clock::now() - t0) : -1;
+  return ok ? CpuMs() - t0 : -1;
 }
 
 // Cold: a fresh engine and asset library each time (the first level after start-up). Warm:
@@ -251,6 +285,7 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
   // up or the level ends in a scene load (a win or a retry).
   const int maxFrames = int((10 + o.seconds) / dt) + 1;
   double c0 = 0;
+  long allocated = 0;
   Clock::time_point t0;
   mp::FrameSteps steps;
   steps.input = [&](int frame) {
@@ -259,6 +294,7 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     else
       pattern.BeginFrame(world);
     player.BeginFrame(world, frame);
+    allocated = allocations;
     c0 = CpuMs();  // the timed part: the pointer to the interface and World::Frame
     t0 = Clock::now();
     return true;
@@ -271,6 +307,7 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     driver.Step(dt);
     double ms = Ms(Clock::now() - t0);
     double cpu = CpuMs() - c0;
+    const long frameAllocs = allocations - allocated;
     if (echo && ms > 1)  // over the goal: say whether the frame worked or waited for the core
       std::fprintf(stderr, "%.2f frame %d over 1 ms: wall %.3f ms, CPU %.3f ms, %zu steps\n",
                    double(world.time.time), frame, ms, cpu, clock.steps.size());
@@ -285,6 +322,8 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     f.frames.push_back(cpu);
     f.wall.push_back(ms);
     f.steps.insert(f.steps.end(), clock.steps.begin(), clock.steps.end());
+    f.frameSteps.push_back(std::accumulate(clock.steps.begin(), clock.steps.end(), 0.0));
+    f.allocs.push_back(double(frameAllocs));
   }
   f.objects = world.objectCount();
   if (!f.play.empty() || !holder) return;  // the attempt said how it ended
@@ -370,21 +409,39 @@ int main(int argc, char** argv) {
     double med = Percentile(f.frames, 0.5), p99 = Percentile(f.frames, 0.99);
     double wallMed = Percentile(f.wall, 0.5), wallP99 = Percentile(f.wall, 0.99);
     double stepMed = Percentile(f.steps, 0.5), stepP99 = Percentile(f.steps, 0.99);
+    // The whole frame against the physics of the very same frames, over the play.
+    double frameSum = std::accumulate(f.frames.begin(), f.frames.end(), 0.0);
+    double stepSum = std::accumulate(f.frameSteps.begin(), f.frameSteps.end(), 0.0);
+    double ratio = stepSum > 0 ? frameSum / stepSum : 0;
+    double allocMed = Percentile(f.allocs, 0.5), allocP99 = Percentile(f.allocs, 0.99);
+    double allocFree = f.allocs.empty()
+                           ? 0
+                           : 100.0 * double(std::count(f.allocs.begin(), f.allocs.end(), 0.0)) /
+                                 double(f.allocs.size());
     std::printf(
         "%s: cold load median %.2f ms (max %.2f), warm %.2f ms, JSON parse %.3f ms; %zu frames: "
         "CPU median %.3f "
         "ms, p99 %.3f ms, wall median %.3f ms, p99 %.3f ms; %zu physics steps: CPU median %.3f "
-        "ms, p99 %.3f ms; %zu objects at the end, %d error lines;%s\n",
+        "ms, p99 %.3f ms; frame/physics %.2fx; allocations per frame median %.0f, p99 %.0f, "
+        "%.0f%% of frames none; %zu objects at the end, %d error lines;%s\n",
         f.name.c_str(), loadMed, loadMax, warmMed, f.parseMs, f.frames.size(), med, p99, wallMed,
-        wallP99, f.steps.size(), stepMed, stepP99, f.objects, f.errors, f.play.c_str());
+        wallP99, f.steps.size(), stepMed, stepP99, ratio, allocMed, allocP99, allocFree, f.objects,
+        f.errors, f.play.c_str());
     Row("headless frame, " + f.name + Fmt(", %.0f s of play", double(f.frames.size()) / 60),
-        Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99),
+        Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99) +
+            Fmt("; %.2fx its physics", ratio),
         Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
-        std::string("< 1 ms median: ") + (med < 1 ? "met" : "MISSED"));
+        std::string("<= 1.15x the physics of the same frames: ") +
+            (ratio > 0 && ratio <= 1.15 ? "met" : "MISSED"));
+    Row("allocations per play frame, " + f.name,
+        Fmt("median %.0f, p99 %.0f", allocMed, allocP99) +
+            Fmt(", %.0f%% of frames none", allocFree),
+        "none in a steady frame", std::string("median 0: ") + (allocMed == 0 ? "met" : "MISSED"));
     Row("level load, " + f.name,
         Fmt("cold median %.1f ms (max %.1f)", loadMed, loadMax) + Fmt(", warm %.1f ms", warmMed),
         Fmt("bare JSON parse of the file %.2f ms", f.parseMs),
-        std::string("< 50 ms: ") + (loadMed < 50 ? "met" : "MISSED"));
+        std::string("<= 8 ms cold, <= 5 ms warm: ") +
+            (loadMed <= 8 && warmMed <= 5 ? "met" : "MISSED"));
   }
   return code;
 }

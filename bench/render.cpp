@@ -1,18 +1,24 @@
 // Rendered frame time at 540 x 960 in a headless window (SDL's offscreen driver), beside an
 // empty frame (clear and swap) of the same window in the same run. Each frame is timed on
-// its own (draw, finish, swap); the median and the 99th percentile are printed, one line
-// per scene:
-//   render <name> 540x960: median X ms p99 Y ms | empty frame median A ms
+// its own (draw, finish, swap), every frame counted (those that redraw the shadow map too),
+// and reported to the renderer as the window does, so its 3D resolution scale adapts; the
+// median, the 99th percentile, the worst frame and the scale at the end are printed, one
+// line per scene:
+//   render <name> 540x960: median X ms p99 Y ms worst Z ms scale S | empty frame median A ms
 // With no --level, the scene is built here: 150 junk items (boxes, cylinders, tyres) on a
 // floor with a fence, a crane, a shredder and a HUD; once still ("junk150") and once with
 // the crane and a load of junk moving every frame ("junk150-moving"), so the shadow map is
 // redrawn each frame. `--level N` (a build index) or `--level levels/x.json` (a path in the
-// assets folder) draws that level instead, after it has run for --settle seconds (3), the
-// world stepping between frames; repeatable. With --effects each level is measured a second
-// time ("NAME+effects") with the game's feedback in play at its busiest: a load of three
-// items shredded every second (bursts, rising earnings, the money label's pulse), a
-// wrecking-ball knock and a vibration glow every second; and a third time ("NAME+win") with
-// the win panel shown and its confetti falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only).
+// assets folder) draws that level instead, twice: its menu ("<level> menu", after it has run
+// for --settle seconds, 3) and its play ("<level> play": the play button pressed and the
+// autoplay bot working the machine, so junk moves and is shredded with its effects), the
+// world stepping between frames; repeatable. `--phase menu|play` measures one of the two;
+// `--fixed-scale` keeps the 3D at full resolution (for instruction counts under callgrind),
+// `--scale S` at S. With --effects each level is measured twice more: "NAME+effects"
+// with the game's feedback in play at its busiest (a load of three items shredded every
+// second: bursts, rising earnings, the money label's pulse; a wrecking-ball knock and a
+// vibration glow every second), and "NAME+win" with the win panel shown and its confetti
+// falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only).
 // Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
 // MAGPILE_BENCH_CORES says another count or "all".
 #include <sched.h>
@@ -28,7 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "bot/Autoplay.h"
 #include "app/DemoComponents.h"
+#include "app/InputScript.h"
 #include "engine/Engine.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/core.h"
@@ -40,6 +48,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/ui.h"
 #include "game/Register.h"
 #include "game/flow/scrGameManager.h"
@@ -185,20 +194,28 @@ double CpuSeconds() {
 }
 
 struct Timing {
-  double median = 0, p99 = 0;  // milliseconds of wall time per frame
-  double cpu = 0;              // milliseconds of processor time per frame, every thread
+  double median = 0, p99 = 0, worst = 0;  // milliseconds of wall time per frame
+  double cpu = 0;                         // milliseconds of processor time per frame, every thread
 };
 
+int warmupFrames = 20;  // drawn before the timed ones
+
 // Times `frames` frames of `draw` + finish + swap one by one, after a warm-up; `between`
-// runs untimed before each frame (the world's step).
+// runs untimed before each frame (the world's step); `report` gets each frame's time.
 Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()>& draw,
-            const std::function<void()>& between = {}, bool instrument = true) {
+            const std::function<void()>& between = {}, bool instrument = true,
+            const std::function<void(double)>& report = {}) {
   auto frame = [&] {
+    auto t0 = std::chrono::steady_clock::now();
     draw();
     window.Finish();
     window.Swap();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (report) report(ms);
+    return ms;
   };
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < warmupFrames; ++i) {
     if (between) between();
     frame();
   }
@@ -208,10 +225,7 @@ Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()
   for (int i = 0; i < frames; ++i) {
     if (between) between();
     double c0 = CpuSeconds();
-    auto t0 = std::chrono::steady_clock::now();
-    frame();
-    ms.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(frame());
     cpu += CpuSeconds() - c0;
   }
   if (instrument) CALLGRIND_STOP_INSTRUMENTATION;
@@ -219,20 +233,23 @@ Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()
   Timing t;
   t.median = ms[ms.size() / 2];
   t.p99 = ms[std::min(ms.size() - 1, size_t(std::ceil(ms.size() * 0.99)) - 1)];
+  t.worst = ms.back();
   t.cpu = cpu * 1e3 / frames;
   return t;
 }
 
 void PrintLine(const std::string& name, const Timing& t, const Timing& empty,
                const mp::render::RenderStats& st) {
-  std::printf("render %s %dx%d: median %.2f ms p99 %.2f ms | empty frame median %.2f ms\n",
-              name.c_str(), kW, kH, t.median, t.p99, empty.median);
+  std::printf(
+      "render %s %dx%d: median %.2f ms p99 %.2f ms worst %.2f ms scale %.2f | empty frame "
+      "median %.2f ms\n",
+      name.c_str(), kW, kH, t.median, t.p99, t.worst, st.resolutionScale, empty.median);
   std::printf(
       "  %.2f ms CPU per frame; %d meshes drawn, %d culled, %d in the shadow map, shadow map "
-      "%s (%d casters drawn); %d scene + %d interface draws\n",
+      "%s (%d casters drawn); %d scene + %d interface draws; last picture %s\n",
       t.cpu, st.meshInstances, st.culled, st.shadowInstances,
       st.shadowMapRedrawn ? "redrawn" : "kept", st.shadowCastersDrawn, st.sceneDrawCalls,
-      st.interfaceDrawCalls);
+      st.interfaceDrawCalls, st.pictureKept ? "kept" : "drawn");
   std::fflush(stdout);
 }
 
@@ -265,6 +282,8 @@ struct Args {
   std::string shot;      // writes the last measured frame of the first scene
   std::string scene;     // one of the built-in scenes only
   float settle = 3;      // seconds a level runs before it is measured (past the opening camera)
+  std::string phase;     // "menu" or "play" only; both when empty
+  float fixedScale = 0;  // the 3D's resolution scale held there; 0: adaptive
   bool effects = false;  // also measure each level with the feedback running
 };
 
@@ -284,12 +303,21 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.scene = argv[++i];
     else if (arg == "--settle" && hasValue)
       a.settle = std::max(0.0f, float(std::atof(argv[++i])));
+    else if (arg == "--phase" && hasValue)
+      a.phase = argv[++i];
+    else if (arg == "--warmup" && hasValue)
+      warmupFrames = std::max(0, std::atoi(argv[++i]));
+    else if (arg == "--fixed-scale")
+      a.fixedScale = 1;
+    else if (arg == "--scale" && hasValue)
+      a.fixedScale = std::clamp(float(std::atof(argv[++i])), 0.25f, 1.0f);
     else if (arg == "--effects")
       a.effects = true;
     else {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
                    "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
+                   "[--phase menu|play] [--warmup N] [--fixed-scale] [--scale S] "
                    "[--effects]\n");
       return false;
     }
@@ -362,9 +390,12 @@ int main(int argc, char** argv) {
   else
     std::printf("GL renderer: %s, on every core\n", window->renderer().c_str());
 
+  renderer->resolutionScale().adaptive = args.fixedScale == 0;
+  renderer->resolutionScale().fixedScale = args.fixedScale == 0 ? 1 : args.fixedScale;
   const Timing empty = Time(
       *window, args.frames, [] { mp::render::ClearFrame(0.2f, 0.3f, 0.4f); }, {}, false);
   auto draw = [&] { renderer->Render(world, kW, kH); };
+  auto report = [&](double ms) { renderer->ReportFrameTime(float(ms)); };
   bool shotDone = args.shot.empty();
   auto shoot = [&] {
     if (shotDone) return;
@@ -379,14 +410,15 @@ int main(int argc, char** argv) {
     BuildScene(world);
     world.Frame(1.0f / 60);
     if (args.scene.empty() || args.scene == "junk150") {
-      Timing still = Time(*window, args.frames, draw);
+      Timing still = Time(*window, args.frames, draw, {}, true, report);
       PrintLine("junk150", still, empty, renderer->stats());
       shoot();
     }
     if (args.scene.empty() || args.scene == "junk150-moving") {
       int frame = 0;
       auto move = MoveLoad(world);
-      Timing moving = Time(*window, args.frames, draw, [&] { move(frame++); });
+      Timing moving = Time(
+          *window, args.frames, draw, [&] { move(frame++); }, true, report);
       PrintLine("junk150-moving", moving, empty, renderer->stats());
       shoot();
     }
@@ -402,19 +434,46 @@ int main(int argc, char** argv) {
       code = 1;
       continue;
     }
+    const std::string name = world.buildList()[index].name;
+    renderer->resolutionScale().Reset();
+    renderer->resolutionScale().adaptive = args.fixedScale == 0;
+    renderer->resolutionScale().fixedScale = args.fixedScale == 0 ? 1 : args.fixedScale;
     for (int i = 0; i < int(args.settle * 60); ++i) world.Frame(1.0f / 60);
-    Timing t = Time(*window, args.frames, draw, [&] { world.Frame(1.0f / 60); });
-    PrintLine(world.buildList()[index].name, t, empty, renderer->stats());
+    if (args.phase.empty() || args.phase == "menu") {
+      Timing t = Time(
+          *window, args.frames, draw, [&] { world.Frame(1.0f / 60); }, true, report);
+      PrintLine(name + " menu", t, empty, renderer->stats());
+      shoot();
+    }
+    if (!args.phase.empty() && args.phase != "play") continue;
+    // Play: the bot presses play and works the machine through the input channels, as
+    // `magpile run --autoplay` drives it; measured once the machine has been at work a while.
+    mp::app::AutoplaySession bot;
+    mp::app::InputPlayer player({});
+    int frame = 0;
+    auto step = [&] {
+      world.input.BeginFrame();
+      bot.BeforeFrame(world, player, frame);
+      player.BeginFrame(world, frame++);
+      mp::UiEvents(world).ProcessInput(world.input);
+      world.Frame(1.0f / 60);
+      bot.AfterFrame(world);
+    };
+    for (int i = 0; i < 5 * 60; ++i) step();
+    Timing t = Time(*window, args.frames, draw, step, true, report);
+    PrintLine(name + " play", t, empty, renderer->stats());
     shoot();
     if (!args.effects) continue;
     for (bool win : {false, true}) {
       int frame = 0;
-      Timing busy = Time(*window, args.frames, draw, [&] {
-        PlayEffects(world, frame++, win);
-        world.Frame(1.0f / 60);
-      });
-      PrintLine(world.buildList()[index].name + (win ? "+win" : "+effects"), busy, empty,
-                renderer->stats());
+      Timing busy = Time(
+          *window, args.frames, draw,
+          [&] {
+            PlayEffects(world, frame++, win);
+            world.Frame(1.0f / 60);
+          },
+          true, report);
+      PrintLine(name + (win ? "+win" : "+effects"), busy, empty, renderer->stats());
     }
   }
   return code;

@@ -2,8 +2,11 @@
 # Runs every benchmark built under BUILD/bench and prints ONE table: each figure beside its
 # baseline measured in the same run. Headless benchmarks run on one core (BENCH_CPU, default
 # core 2), rendering on two cores of Mesa's software renderer (BENCH_RENDER_CPUS, default 0,1)
-# in an offscreen window (BENCH_RENDER_FRAMES frames per level, default 150). Every
-# benchmark's own output goes to BUILD/bench/bench-output.txt.
+# in an offscreen window (BENCH_RENDER_FRAMES frames per level, default 150), and under
+# callgrind (when valgrind is installed and BENCH_CALLGRIND is not 0) the instructions per
+# frame of one level's menu and play (BENCH_CALLGRIND_LEVEL, default 1, on the cores
+# BENCH_CALLGRIND_CPUS, default 3,4, alongside the rest). Every benchmark's own output goes
+# to BUILD/bench/bench-output.txt.
 #   scripts/bench.sh [BUILD]   (BENCH_ASSETS=DIR measures another assets folder's levels)
 set -euo pipefail
 build=${1:-build/release}
@@ -11,10 +14,14 @@ assets=${BENCH_ASSETS:-$(cd "$(dirname "$0")/.." && pwd)/assets}
 cpu=${BENCH_CPU:-2}
 render_cpus=${BENCH_RENDER_CPUS:-0,1}
 render_frames=${BENCH_RENDER_FRAMES:-150}  # frames timed per level, when bench_render takes --frames
+callgrind=${BENCH_CALLGRIND:-1}
+callgrind_level=${BENCH_CALLGRIND_LEVEL:-1}
+callgrind_cpus=${BENCH_CALLGRIND_CPUS:-3,4}
 out="$build/bench/bench-output.txt"
 rows=$(mktemp)
 notes=$(mktemp)
-trap 'rm -f "$rows" "$notes"' EXIT
+cg_dir=$(mktemp -d)
+trap 'rm -rf "$rows" "$notes" "$cg_dir"' EXIT
 : >"$out"
 load_before=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?")
 
@@ -40,13 +47,56 @@ run() {
   if [ "$status" -ne 0 ]; then echo "$name|exit status $status (see $out)|||" >>"$rows"; fi
 }
 
-# The renderer's lines: "render NAME 540x960: median X ms p99 Y ms | empty frame median A ms".
+# The renderer's lines: "render NAME 540x960: median X ms p99 Y ms worst Z ms scale S |
+# empty frame median A ms" (older builds print neither the worst frame nor the scale).
 render_rows() {
-  sed -n 's/^render \(.*\) \([0-9]*x[0-9]*\): median \([0-9.]*\) ms p99 \([0-9.]*\) ms | empty frame median \([0-9.]*\) ms.*/\1|\2|\3|\4|\5/p' |
+  sed -n -e 's/^render \(.*\) \([0-9]*x[0-9]*\): median \([0-9.]*\) ms p99 \([0-9.]*\) ms worst \([0-9.]*\) ms scale \([0-9.]*\) | empty frame median \([0-9.]*\) ms.*/\1|\2|\3|\4|\7|\5|\6/p' \
+    -e 's/^render \(.*\) \([0-9]*x[0-9]*\): median \([0-9.]*\) ms p99 \([0-9.]*\) ms | empty frame median \([0-9.]*\) ms.*/\1|\2|\3|\4|\5||/p' |
     awk -F'|' -v cpus="$render_cpus" '{
-      ok = ($3 + 0 <= 16.7) ? "met" : "MISSED"
-      printf "rendered frame, %s, %s, cores %s|median %s ms, p99 %s ms|empty frame (clear and swap) median %s ms|<= 16.7 ms median (60 fps): %s\n", $1, $2, cpus, $3, $4, $5, ok
+      ok = ($4 + 0 <= 16.7 && $3 + 0 <= 8) ? "met" : "MISSED"
+      extra = $6 == "" ? "" : sprintf(", worst %s ms, 3D scale %s", $6, $7)
+      printf "rendered frame, %s, %s, cores %s|median %s ms, p99 %s ms%s|empty frame (clear and swap) median %s ms|p99 <= 16.7 ms, median <= 8 ms: %s\n", $1, $2, cpus, $3, $4, extra, $5, ok
     }'
+}
+
+# Instructions per frame under callgrind, counted over the measured frames only, at full
+# resolution (the scale fixed), so that a busy machine does not blur them. Started in the
+# background before the timed benchmarks, on cores of their own; read at the end.
+callgrind_frames=10
+callgrind_start() {
+  local b="$build/bench/bench_render"
+  [ "$callgrind" != 0 ] || return 0
+  command -v valgrind >/dev/null || { echo "no valgrind: instruction counts skipped" >>"$notes"; return 0; }
+  [ -x "$b" ] || return 0
+  local phases=(menu play) extra=(--fixed-scale --warmup 20)
+  grep -q -a -- '--phase' "$b" || { phases=(menu); extra=(); }  # older builds: the menu only
+  for phase in "${phases[@]}"; do
+    local args=(--assets "$assets" --level "$callgrind_level" --frames "$callgrind_frames" "${extra[@]}")
+    [ ${#extra[@]} -eq 0 ] || args+=(--phase "$phase")
+    (SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 pin "$callgrind_cpus" valgrind --tool=callgrind \
+      --instr-atstart=no --callgrind-out-file=/dev/null "$b" "${args[@]}" \
+      >"$cg_dir/$phase.txt" 2>&1 || true) &
+  done
+}
+
+callgrind_rows() {
+  [ -d "$cg_dir" ] || return 0
+  wait
+  for f in "$cg_dir"/*.txt; do
+    [ -e "$f" ] || continue
+    local phase name count
+    phase=$(basename "$f" .txt)
+    { echo "== callgrind $phase"; cat "$f"; echo; } >>"$out"
+    name=$(sed -n 's/^render \([^ ]*\).* [0-9]*x[0-9]*: median.*/\1/p' "$f" | head -1)
+    count=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$f" | tail -1)
+    if [ -z "$count" ] || [ "$count" = 0 ]; then
+      echo "callgrind $phase printed no instruction count (see $out)" >>"$notes"
+      continue
+    fi
+    awk -v n="$count" -v f="$callgrind_frames" -v name="$name" -v phase="$phase" 'BEGIN {
+      printf "instructions per rendered frame (callgrind), %s %s, full resolution|%.1f M|mean of %d frames|read beside another build'"'"'s figure\n", name, phase, n / f / 1e6, f
+    }' >>"$rows"
+  done
 }
 
 render() {
@@ -79,6 +129,7 @@ render() {
     echo "bench_render --level printed no rows (see $out)" >>"$notes"
 }
 
+callgrind_start
 for b in levels tween crane store physics frame; do
   exe="$build/bench/bench_$b"
   [ -x "$exe" ] || continue
@@ -89,6 +140,7 @@ for b in levels tween crane store physics frame; do
   fi
 done
 render
+callgrind_rows
 
 echo
 echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"

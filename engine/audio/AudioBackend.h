@@ -51,6 +51,9 @@ class AudioBackend {
   virtual size_t voiceCount() const = 0;
   // True when voices' positions matter (the AudioSystem then tracks the listener).
   virtual bool spatial() const { return false; }
+  // False when the backend only keeps time: clips are then read for their length and their
+  // samples are not decoded.
+  virtual bool needsSamples() const { return true; }
   // Frees what the backend keeps for clips that no voice plays (after a scene change).
   virtual void ReleaseIdle() {}
 };
@@ -66,6 +69,7 @@ class SilentAudioBackend final : public AudioBackend {
   double Position(VoiceId voice) const override;
   void Advance(double seconds) override;
   size_t voiceCount() const override { return voices_.size(); }
+  bool needsSamples() const override { return false; }
 
  private:
   struct Voice {

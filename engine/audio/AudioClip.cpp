@@ -121,7 +121,7 @@ AudioClip AudioClip::Silent(std::string name, double seconds, int rate) {
 }
 
 std::optional<AudioClip> ParseWav(std::span<const uint8_t> bytes, std::string name,
-                                  std::string& error) {
+                                  std::string& error, bool decode) {
   Reader r(bytes);
   char tag[5];
   uint32_t riffSize = 0;
@@ -173,13 +173,13 @@ std::optional<AudioClip> ParseWav(std::span<const uint8_t> bytes, std::string na
   clip.sampleRate = int(format->sampleRate);
   clip.channels = format->channels;
   clip.frames = data->size() / format->blockAlign;
-  Decode(*data, *format, clip);
+  if (decode) Decode(*data, *format, clip);
   error.clear();
   return clip;
 }
 
 std::optional<AudioClip> LoadWavFile(const std::filesystem::path& path, std::string name,
-                                     std::string& error) {
+                                     std::string& error, bool decode) {
   std::error_code ec;
   uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) {
@@ -196,7 +196,7 @@ std::optional<AudioClip> LoadWavFile(const std::filesystem::path& path, std::str
     error = path.string() + ": cannot read";
     return std::nullopt;
   }
-  auto clip = ParseWav(bytes, std::move(name), error);
+  auto clip = ParseWav(bytes, std::move(name), error, decode);
   if (!clip) error = path.string() + ": " + error;
   return clip;
 }

@@ -31,10 +31,11 @@ struct AudioClip {
 // Reads a RIFF WAVE file held in memory: PCM 8-bit (unsigned) or 16-bit, or IEEE float
 // 32-bit, any channel count. On a truncated or malformed file, or another sample format,
 // returns nullopt and writes a one-line reason into `error`. Never reads outside `bytes`.
+// `decode` false: the clip's length and format only, no samples (a timed stub).
 std::optional<AudioClip> ParseWav(std::span<const uint8_t> bytes, std::string name,
-                                  std::string& error);
+                                  std::string& error, bool decode = true);
 // Reads and parses a file; `error` names the file.
 std::optional<AudioClip> LoadWavFile(const std::filesystem::path& path, std::string name,
-                                     std::string& error);
+                                     std::string& error, bool decode = true);
 
 }  // namespace mp

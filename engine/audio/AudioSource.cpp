@@ -114,6 +114,7 @@ void AudioSource::PlayOneShot(std::string_view clipName, float volumeScale) {
 }
 
 void AudioSource::Sync() {
+  if (!voice_ && oneShotVoices_.empty()) return;  // silent: nothing to hand the backend
   AudioBackend& backend = system().backend();
   if (voice_ && backend.State(voice_) == VoiceState::Stopped) voice_ = 0;
   if (voice_) backend.Update(voice_, settings());

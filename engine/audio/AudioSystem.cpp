@@ -4,7 +4,7 @@
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/AssetFiles.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Camera.h"
 
 namespace mp {
 namespace {
@@ -33,6 +33,8 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
       s->voice_ = 0;
       s->oneShotVoices_.clear();
     }
+  // Clips read for a backend that only keeps time have no samples for one that plays.
+  if (backend->needsSamples() && !backend_->needsSamples()) clips_.clear();
   backend_ = std::move(backend);
 }
 
@@ -73,7 +75,7 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
       file = assetsDir_ / "sounds" / std::string(name);
       if (!file.has_extension()) file += ".wav";
     }
-    if (auto loaded = LoadWavFile(file, std::string(name), error))
+    if (auto loaded = LoadWavFile(file, std::string(name), error, backend_->needsSamples()))
       clip = std::make_shared<const AudioClip>(std::move(*loaded));
     else
       world_.log.Write("audio: clip " + std::string(name) + ": " + error);

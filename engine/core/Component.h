@@ -34,6 +34,7 @@ class Transform;
 class World;
 class FieldVisitor;
 class Collider;
+class Behaviour;
 struct Contact;
 struct TypeInfo;
 
@@ -59,6 +60,8 @@ class Component : public Object {
 
   bool isCreated() const { return created_; }
   bool isDestroyed() const { return destroyed_; }
+  // This component as a Behaviour, or nullptr: what a dynamic_cast tells, for hot loops.
+  Behaviour* asBehaviour() const { return asBehaviour_; }
 
   // Hooks, called by the World only.
   virtual void OnCreate() {}
@@ -74,7 +77,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class Behaviour;
   GameObject* owner_ = nullptr;
+  Behaviour* asBehaviour_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool destroyed_ = false;
@@ -83,6 +88,7 @@ class Component : public Object {
 
 class Behaviour : public Component {
  public:
+  Behaviour() { asBehaviour_ = this; }
   virtual void OnStart() {}
   virtual void OnUpdate() {}
   virtual void OnFixedUpdate() {}

@@ -6,11 +6,14 @@
 namespace mp {
 
 quat EulerToQuat(vec3 d) {
-  vec3 r = glm::radians(d);
-  quat qx = glm::angleAxis(r.x, vec3(1, 0, 0));
-  quat qy = glm::angleAxis(r.y, vec3(0, 1, 0));
-  quat qz = glm::angleAxis(r.z, vec3(0, 0, 1));
-  return qy * qx * qz;
+  // qy * qx * qz multiplied out over the half angles: three sine-cosine pairs, no products
+  // of whole quaternions (tweens turn objects with it every frame).
+  vec3 h = glm::radians(d) * 0.5f;
+  float cx = std::cos(h.x), sx = std::sin(h.x);
+  float cy = std::cos(h.y), sy = std::sin(h.y);
+  float cz = std::cos(h.z), sz = std::sin(h.z);
+  return quat(cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
+              cx * cy * sz - sx * sy * cz);
 }
 
 float WrapDegrees(float a) {

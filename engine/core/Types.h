@@ -10,6 +10,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
@@ -22,9 +23,15 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> createComponent;  // set for components
   std::function<std::unique_ptr<Asset>()> createAsset;          // set for data assets
   std::map<std::string, std::function<void(Object&)>, std::less<>> operations;
+  // Fields holding lists of handlers ({"target": ..., "operation": ...}, UiCall.h): when a
+  // scene is read, each operation must be one its target has.
+  std::vector<std::string> handlerLists;
 
   // Runs operation `name` on `target`; false when this type has no such operation.
   bool Call(std::string_view name, Object& target) const;
+  bool HasOperation(std::string_view name) const {
+    return operations.find(name) != operations.end();
+  }
 };
 
 template <class T>
@@ -37,6 +44,11 @@ class TypeBuilder {
   }
   TypeBuilder& Operation(std::string name, std::function<void(T&)> fn) {
     info_.operations[std::move(name)] = [fn](Object& o) { fn(static_cast<T&>(o)); };
+    return *this;
+  }
+  // Names a field of T that holds a list of handlers (see TypeInfo::handlerLists).
+  TypeBuilder& Handlers(std::string field) {
+    info_.handlerLists.push_back(std::move(field));
     return *this;
   }
   TypeInfo& info() { return info_; }

@@ -271,8 +271,13 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (Transform* r : roots_) CollectTag(*r, tag, out);
+  FindAllWithTag(tag, out);
   return out;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
+  for (Transform* r : roots_) CollectTag(*r, tag, out);
 }
 
 // ---------------------------------------------------------------- scenes

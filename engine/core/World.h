@@ -82,6 +82,8 @@ class World {
   GameObject* FindPath(std::string_view path) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  // The same into `out` (cleared first), for callers that keep its storage.
+  void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   template <class T>

@@ -309,6 +309,7 @@ void ReadWholeScene(Loader& loader, const json& doc, const std::string& file,
                     std::vector<std::unique_ptr<data::Node>>& roots) {
   loader.ReadScene(doc, file, settings, roots);
   loader.CheckRefs();
+  for (const auto& root : roots) loader.CheckOperations(*root, file);
 }
 
 bool BuildFromDoc(World& world, Loader& loader, const json& doc, const std::string& file) {

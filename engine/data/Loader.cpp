@@ -7,7 +7,7 @@
 #include "engine/core/AssetFiles.h"
 #include "engine/data/FieldReader.h"
 #include "engine/data/JsonValues.h"
-#include "engine/physics/Layers.h"
+#include "engine/core/Layers.h"
 
 namespace mp::data {
 namespace {

@@ -117,6 +117,9 @@ class Loader {
 
   // First pass: finds every reference's target, loading the assets and templates they name.
   void CheckRefs();
+  // After CheckRefs: every handler list (TypeInfo::handlerLists) under `node` names
+  // operations its targets have.
+  void CheckOperations(const Node& node, const std::string& file);
   // After building: writes every reference.
   void WriteRefs();
 

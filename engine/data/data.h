@@ -5,7 +5,7 @@
 // built in.
 //
 // Scene file:    { "settings": { "fixedStep": 0.02 }, "objects": [ OBJECT, ... ] }
-// OBJECT:        { "name", "tag", "layer" (a name of physics/Layers.h, or 0..31), "active",
+// OBJECT:        { "name", "tag", "layer" (a name of core/Layers.h, or 0..31), "active",
 //                  "dontDestroyOnLoad" (roots only), "position": [x,y,z],
 //                  "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
 //                  "components": [ { "type": "T", "enabled": true, field: value, ... } ],

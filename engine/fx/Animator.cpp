@@ -14,6 +14,7 @@ namespace mp {
 
 std::span<const char* const> EnumNames(MotionKind) {
   static const char* const names[] = {"spin", "pulse"};
+  static_assert(std::size(names) == size_t(MotionKind::Pulse) + 1, "one name for each MotionKind");
   return names;
 }
 
@@ -37,14 +38,24 @@ void Animator::OnCreate() {
   Fx(gameObject().world()).Track(*this);
 }
 
-void Animator::Record(std::string call) {
-  ++callCount;
-  if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + kKeptCalls / 2);
-  calls_.push_back(std::move(call));
+std::vector<std::string> Animator::calls() const {
+  std::vector<std::string> out(calls_.begin() + long(nextCall_), calls_.end());
+  out.insert(out.end(), calls_.begin(), calls_.begin() + long(nextCall_));
+  return out;
 }
 
-void Animator::Set(std::string_view name, Kind kind, double number, std::string call) {
-  Record(std::move(call));
+void Animator::Set(std::string_view call, std::string_view name, Kind kind, double number,
+                   std::string_view value) {
+  ++callCount;
+  std::string* slot = nullptr;
+  if (calls_.size() < kKeptCalls) {
+    slot = &calls_.emplace_back();
+  } else {
+    slot = &calls_[nextCall_];
+    nextCall_ = (nextCall_ + 1) % kKeptCalls;
+  }
+  slot->assign(call).append(" ").append(name);
+  if (!value.empty()) slot->append(" ").append(value);
   auto it = params_.find(name);
   if (it == params_.end()) it = params_.emplace(std::string(name), Param{kind}).first;
   it->second = Param{kind, number};
@@ -56,31 +67,35 @@ double Animator::Get(std::string_view name, Kind kind) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  Set(name, Kind::Bool, value ? 1.0f : 0.0f, fmt::format("SetBool {} {}", name, value));
+  Set("SetBool", name, Kind::Bool, value ? 1.0f : 0.0f, value ? "true" : "false");
 }
 bool Animator::GetBool(std::string_view name) const {
   return Get(name, Kind::Bool) != 0;
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-  Set(name, Kind::Int, double(value), fmt::format("SetInteger {} {}", name, value));
+  char text[16];
+  auto end = fmt::format_to_n(text, sizeof text, "{}", value).out;
+  Set("SetInteger", name, Kind::Int, double(value), std::string_view(text, size_t(end - text)));
 }
 int Animator::GetInteger(std::string_view name) const {
   return int(Get(name, Kind::Int));
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  Set(name, Kind::Float, value, fmt::format("SetFloat {} {}", name, value));
+  char text[32];
+  auto end = fmt::format_to_n(text, sizeof text, "{}", value).out;
+  Set("SetFloat", name, Kind::Float, value, std::string_view(text, size_t(end - text)));
 }
 float Animator::GetFloat(std::string_view name) const {
   return float(Get(name, Kind::Float));
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  Set(name, Kind::Trigger, 1, fmt::format("SetTrigger {}", name));
+  Set("SetTrigger", name, Kind::Trigger, 1, "");
 }
 void Animator::ResetTrigger(std::string_view name) {
-  Set(name, Kind::Trigger, 0, fmt::format("ResetTrigger {}", name));
+  Set("ResetTrigger", name, Kind::Trigger, 0, "");
 }
 bool Animator::GetTrigger(std::string_view name) const {
   return Get(name, Kind::Trigger) != 0;

@@ -61,7 +61,7 @@ class Animator final : public Component {
   // Every Set/Reset call in order, as "SetFloat Speed 0.5", "SetTrigger Win" (the latest
   // kKeptCalls), and the number of calls since the start.
   static constexpr size_t kKeptCalls = 1024;
-  const std::vector<std::string>& calls() const { return calls_; }
+  std::vector<std::string> calls() const;
   int callCount = 0;
   int pulseCount = 0;  // pulses started by triggers
 
@@ -73,14 +73,18 @@ class Animator final : public Component {
     Kind kind;
     double number = 0;  // bools and triggers as 0 / 1; a double holds every int exactly
   };
-  void Set(std::string_view name, Kind kind, double number, std::string call);
+  // Records "<call> <name>[ <value>]" and sets the parameter.
+  void Set(std::string_view call, std::string_view name, Kind kind, double number,
+           std::string_view value);
   double Get(std::string_view name, Kind kind) const;
-  void Record(std::string call);
   void Spin(AnimatorMotion& m, Transform& t, float dt);
   void Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<std::string>& used);
 
   std::map<std::string, Param, std::less<>> params_;
+  // The kept calls, a ring once full (`nextCall_` the oldest): each slot's text is written
+  // over in place, so a steady stream of calls allocates nothing.
   std::vector<std::string> calls_;
+  size_t nextCall_ = 0;
 };
 
 }  // namespace mp

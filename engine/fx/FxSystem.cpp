@@ -63,6 +63,8 @@ FxSystem& Fx() {
 
 std::span<const char* const> EnumNames(CursorMode) {
   static const char* const names[] = {"Auto", "ForceSoftware"};
+  static_assert(std::size(names) == size_t(CursorMode::ForceSoftware) + 1,
+                "one name for each CursorMode");
   return names;
 }
 

@@ -9,6 +9,7 @@ namespace mp {
 std::span<const char* const> EnumNames(MeshKind) {
   static const char* const names[] = {"Box",   "Sphere", "Cylinder", "Capsule",
                                       "Plane", "Quad",   "Torus"};
+  static_assert(std::size(names) == size_t(MeshKind::Torus) + 1, "one name for each MeshKind");
   return names;
 }
 

@@ -13,10 +13,13 @@ constexpr float kTouchDistance = 0.01f;
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
   bool includeTriggers;
-  std::vector<ColliderState*> hits;
+  std::vector<ColliderState*>& hits;  // cleared here; the caller's storage
 
-  OverlapCallback(const btCollisionObject* object, bool triggers)
-      : self(object), includeTriggers(triggers) {}
+  OverlapCallback(const btCollisionObject* object, bool triggers,
+                  std::vector<ColliderState*>& found)
+      : self(object), includeTriggers(triggers), hits(found) {
+    hits.clear();
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (proxy->m_clientObject == self) return false;
@@ -56,7 +59,7 @@ template <class F>
 void NotifyObject(GameObject& go, F&& f) {
   auto& components = go.components();  // hooks may add or remove components
   for (size_t i = 0; i < components.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
+    Behaviour* b = components[i]->asBehaviour();
     if (b && b->isCreated() && b->isActiveAndEnabled()) f(*b);
   }
 }
@@ -112,11 +115,11 @@ void PhysicsImpl::FindOverlaps() {
   ++step;
   events.insert(events.end(), pending.begin(), pending.end());
   pending.clear();
-  std::vector<Event> enters;
+  enters.clear();
   for (auto& owned : colliders) {
     ColliderState& t = *owned;
     if (!t.trigger || !t.inWorld) continue;
-    OverlapCallback found(t.object.get(), true);
+    OverlapCallback found(t.object.get(), true, overlapHits);
     dynamics.contactTest(t.object.get(), found);
     for (ColliderState* o : found.hits) {
       if (o == &t || !o->collider) continue;
@@ -193,8 +196,22 @@ void PhysicsImpl::FindContacts() {
 }
 
 void PhysicsImpl::Deliver() {
-  std::vector<Event> batch;
+  // The batch's storage is kept for the next step (a local one if delivery nests).
+  std::vector<Event> local;
+  std::vector<Event>& batch = inDelivery ? local : delivering;
+  const bool outer = !inDelivery;
+  inDelivery = true;
+  batch.clear();
   batch.swap(events);
+  struct Done {
+    bool& flag;
+    bool outer;
+    std::vector<Event>& batch;
+    ~Done() {
+      batch.clear();
+      if (outer) flag = false;
+    }
+  } done{inDelivery, outer, batch};
   for (const Event& e : batch) {
     auto get = [](Handle h) { return static_cast<Collider*>(Handles().Get(h)); };
     Collider* a = get(e.a);

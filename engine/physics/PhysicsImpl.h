@@ -157,12 +157,17 @@ struct PhysicsImpl {
   std::unordered_map<uint64_t, Pair> contacts;  // touching solid pairs
   std::vector<Event> pending;                   // exits from colliders that left
   std::vector<Event> events;                    // this step's, in delivery order
-  std::vector<Transform*> synced;               // hasChanged flags to clear
-  std::vector<ColliderState*> fresh;            // added since the last step
-  std::vector<BodyState*> freshBodies;          // likewise
-  std::unordered_set<uint64_t> warned;          // objects logged for a non-finite position
-  std::unordered_set<uint64_t> runaways;        // objects logged for a non-finite result
-  std::unordered_set<uint64_t> badMass;         // objects logged for a non-finite mass
+  // Storage kept from step to step, so that a steady step allocates nothing: the events
+  // being delivered, a step's trigger entries, one trigger's overlaps.
+  std::vector<Event> delivering, enters;
+  std::vector<ColliderState*> overlapHits;
+  bool inDelivery = false;
+  std::vector<Transform*> synced;         // hasChanged flags to clear
+  std::vector<ColliderState*> fresh;      // added since the last step
+  std::vector<BodyState*> freshBodies;    // likewise
+  std::unordered_set<uint64_t> warned;    // objects logged for a non-finite position
+  std::unordered_set<uint64_t> runaways;  // objects logged for a non-finite result
+  std::unordered_set<uint64_t> badMass;   // objects logged for a non-finite mass
   uint64_t step = 0;
   uint32_t nextId = 1;
   int listening = 0;  // colliders with listens set: none, and contacts cost nothing

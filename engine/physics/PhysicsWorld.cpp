@@ -244,7 +244,7 @@ void PhysicsImpl::EndPairs(ColliderState& s, bool silent) {
 namespace {
 bool HasListener(const GameObject& go) {
   for (auto& c : go.components())
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->isActiveAndEnabled())
+    if (const Behaviour* b = c->asBehaviour(); b && b->isActiveAndEnabled())
       return true;
   return false;
 }

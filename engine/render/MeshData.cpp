@@ -6,12 +6,13 @@ namespace mp::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Segments around round shapes and rows over spheres and tubes: few, as the software
-// renderer pays per triangle, and fewer still for what is small on screen.
+// Segments around round shapes and rows over spheres and tubes: enough that tyres and
+// barrels read round at play distance (the software renderer pays for pixels far more than
+// for triangles), fewer for what is small on screen and for the shadow map.
 struct Detail {
   int around, rows;
 };
-constexpr Detail kDetails[kMeshDetailCount] = {{12, 6}, {8, 6}, {8, 4}};
+constexpr Detail kDetails[kMeshDetailCount] = {{16, 8}, {12, 6}, {8, 4}};
 
 // A grid of (rows + 1) x (cols + 1) vertices from f(u, v) with u, v in [0, 1]; faces
 // wound so that d/du x d/dv is the outside, or the reverse when `flip`.

@@ -13,13 +13,16 @@ const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSharpness;
 uniform mat4 uTransform;
 out vec2 vUv;
 out vec4 vColor;
+out float vSharpness;
 void main() {
   gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
   vUv = aUv;
   vColor = aColor;
+  vSharpness = aSharpness;
 }
 )";
 
@@ -57,6 +60,32 @@ void main() {
 }
 )";
 
+// Text on a flat screen layer: the slope of the field is known per glyph, so the edge is
+// one multiply-add and a clamp instead of derivatives and a smoothstep.
+const char* kScreenTextFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vSharpness;
+uniform sampler2D uTexture;
+uniform float uEdge;
+out vec4 outColor;
+void main() {
+  float d = textureLod(uTexture, vUv, 0.0).r;
+  outColor = vec4(vColor.rgb, vColor.a * clamp((d - uEdge) * vSharpness + 0.5, 0.0, 1.0));
+}
+)";
+
+unsigned ClampedSampler(GLint filter) {
+  GLuint s = 0;
+  glGenSamplers(1, &s);
+  glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, filter);
+  glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, filter);
+  glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return s;
+}
+
 uint32_t Pack(vec4 c) {
   auto b = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
@@ -66,6 +95,8 @@ uint32_t Pack(vec4 c) {
 
 QuadBatch::~QuadBatch() {
   for (unsigned p : programs_) glDeleteProgram(p);
+  glDeleteSamplers(1, &nearestSampler_);
+  glDeleteSamplers(1, &linearSampler_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
   glDeleteVertexArrays(1, &vao_);
@@ -73,7 +104,8 @@ QuadBatch::~QuadBatch() {
 
 bool QuadBatch::Init(unsigned whiteTexture, std::string& error) {
   white_ = whiteTexture;
-  const char* fragments[kKinds] = {kSolidFragment, kSpriteFragment, kTextFragment};
+  const char* fragments[kKinds] = {kSolidFragment, kSpriteFragment, kTextFragment,
+                                   kScreenTextFragment};
   for (int k = 0; k < kKinds; ++k) {
     programs_[k] = BuildProgram(kVertex, fragments[k], error);
     if (!programs_[k]) return false;
@@ -93,8 +125,12 @@ bool QuadBatch::Init(unsigned whiteTexture, std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, uv));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), (void*)offsetof(Vtx, color));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, sharpness));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBindVertexArray(0);
+  nearestSampler_ = ClampedSampler(GL_NEAREST);
+  linearSampler_ = ClampedSampler(GL_LINEAR);
   return true;
 }
 
@@ -105,24 +141,32 @@ void QuadBatch::Begin(const glm::mat4& transform, bool depthTest) {
   runs_.clear();
 }
 
-void QuadBatch::Quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture,
-                     bool distanceField, bool opaqueTexels) {
+void QuadBatch::Add(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture, int kind,
+                    bool opaqueTexels, bool nearest, float sharpness) {
   if (color.a <= 0) return;
   uint32_t packed = Pack(color);
-  vertices_.push_back({c[0], uv0, packed});
-  vertices_.push_back({c[1], {uv1.x, uv0.y}, packed});
-  vertices_.push_back({c[2], uv1, packed});
-  vertices_.push_back({c[3], {uv0.x, uv1.y}, packed});
+  vertices_.push_back({c[0], uv0, packed, sharpness});
+  vertices_.push_back({c[1], {uv1.x, uv0.y}, packed, sharpness});
+  vertices_.push_back({c[2], uv1, packed, sharpness});
+  vertices_.push_back({c[3], {uv0.x, uv1.y}, packed, sharpness});
   int quad = int(vertices_.size() / 4) - 1;
-  int kind = distanceField ? 2 : texture == white_ || texture == 0 ? 0 : 1;
   // Blending reads and mixes the pixel below: the software renderer saves that on quads
   // whose every pixel is opaque (the colour and each texel it fetches).
-  bool blend = packed >> 24 != 255 || kind == 2 || (kind == 1 && !opaqueTexels);
-  Run& last = runs_.empty() ? runs_.emplace_back(Run{texture, kind, blend, quad, 0}) : runs_.back();
-  if (last.kind == kind && last.blend == blend && (kind == 0 || last.texture == texture))
+  bool blend = packed >> 24 != 255 || kind == kField || kind == kScreenText ||
+               (kind == kSprite && !opaqueTexels);
+  Run& last = runs_.empty() ? runs_.emplace_back(Run{texture, kind, blend, nearest, quad, 0})
+                            : runs_.back();
+  if (last.kind == kind && last.blend == blend && last.nearest == nearest &&
+      (kind == kSolid || last.texture == texture))
     ++last.count;
   else
-    runs_.push_back({texture, kind, blend, quad, 1});
+    runs_.push_back({texture, kind, blend, nearest, quad, 1});
+}
+
+void QuadBatch::Quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture,
+                     bool distanceField, bool opaqueTexels) {
+  int kind = distanceField ? kField : texture == white_ || texture == 0 ? kSolid : kSprite;
+  Add(c, uv0, uv1, color, texture, kind, opaqueTexels, false, 0);
 }
 
 void QuadBatch::Rect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0, vec2 uv1,
@@ -131,15 +175,48 @@ void QuadBatch::Rect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0,
   Quad(c, uv0, uv1, color, texture, distanceField, opaqueTexels);
 }
 
+void QuadBatch::PixelExactRect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0, vec2 uv1,
+                               bool opaqueTexels) {
+  const vec2 c[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+  int kind = texture == white_ || texture == 0 ? kSolid : kSprite;
+  Add(c, uv0, uv1, color, texture, kind, opaqueTexels, true, 0);
+}
+
+void QuadBatch::GlyphRect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0, vec2 uv1,
+                          float sharpness) {
+  const vec2 c[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+  Add(c, uv0, uv1, color, texture, kScreenText, false, false, sharpness);
+}
+
 void QuadBatch::End() {
-  if (runs_.empty()) return;
+  Draw(transform_, depth_, vertices_, runs_);
+  vertices_.clear();
+  runs_.clear();
+}
+
+void QuadBatch::EndInto(Layer& layer) {
+  layer.transform = transform_;
+  layer.depth = depth_;
+  std::swap(layer.vertices, vertices_);
+  std::swap(layer.runs, runs_);
+  vertices_.clear();
+  runs_.clear();
+}
+
+void QuadBatch::Draw(const Layer& layer) {
+  Draw(layer.transform, layer.depth, layer.vertices, layer.runs);
+}
+
+void QuadBatch::Draw(const glm::mat4& transform, bool depth, const std::vector<Vtx>& vertices,
+                     const std::vector<Run>& runs) {
+  if (runs.empty()) return;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  size_t bytes = vertices_.size() * sizeof(Vtx);
+  size_t bytes = vertices.size() * sizeof(Vtx);
   if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-  int quads = int(vertices_.size() / 4);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+  int quads = int(vertices.size() / 4);
   if (quads > indexQuads_) {
     indexQuads_ = std::max(quads, indexQuads_ * 2);
     std::vector<uint32_t> idx;
@@ -150,7 +227,7 @@ void QuadBatch::End() {
                  GL_STATIC_DRAW);
   }
   glDisable(GL_CULL_FACE);
-  if (depth_) {
+  if (depth) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
   } else {
@@ -161,7 +238,7 @@ void QuadBatch::End() {
   glActiveTexture(GL_TEXTURE0);
   int program = -1;
   int blending = -1;
-  for (const Run& r : runs_) {
+  for (const Run& r : runs) {
     if (int(r.blend) != blending) {
       blending = r.blend;
       if (r.blend)
@@ -172,18 +249,20 @@ void QuadBatch::End() {
     if (r.kind != program) {
       program = r.kind;
       glUseProgram(programs_[program]);
-      glUniformMatrix4fv(transformAt_[program], 1, GL_FALSE, glm::value_ptr(transform_));
+      glUniformMatrix4fv(transformAt_[program], 1, GL_FALSE, glm::value_ptr(transform));
     }
-    if (r.kind != 0) glBindTexture(GL_TEXTURE_2D, r.texture);
+    if (r.kind != kSolid) {
+      glBindTexture(GL_TEXTURE_2D, r.texture);
+      glBindSampler(0, r.nearest ? nearestSampler_ : linearSampler_);
+    }
     glDrawElements(GL_TRIANGLES, r.count * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(size_t(r.first) * 6 * sizeof(uint32_t)));
     ++drawCalls_;
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  glBindSampler(0, 0);
   glBindVertexArray(0);
-  vertices_.clear();
-  runs_.clear();
 }
 
 }  // namespace mp::render

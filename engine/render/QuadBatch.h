@@ -30,8 +30,22 @@ class QuadBatch {
             bool distanceField = false, bool opaqueTexels = false);
   void Rect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0 = {0, 1}, vec2 uv1 = {1, 0},
             bool distanceField = false, bool opaqueTexels = false);
+  // A sprite drawn texel for pixel: nearest sampling, edges clamped.
+  void PixelExactRect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0, vec2 uv1,
+                      bool opaqueTexels);
+  // A distance-field glyph on a flat screen layer: `sharpness` is the field's slope in
+  // alpha per field unit at this size (about one screen pixel of edge), so the shader needs
+  // no screen-space derivative.
+  void GlyphRect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0, vec2 uv1,
+                 float sharpness);
   // Draws what was gathered since Begin.
   void End();
+
+  // What was gathered since Begin, kept to be drawn later or compared (a layer of the 3D
+  // picture). Storage is reused from frame to frame.
+  struct Layer;
+  void EndInto(Layer& layer);
+  void Draw(const Layer& layer);
   int drawCalls() const { return drawCalls_; }
   void ResetStats() { drawCalls_ = 0; }
 
@@ -40,16 +54,25 @@ class QuadBatch {
     vec2 pos;
     vec2 uv;
     uint32_t color;
+    float sharpness;  // glyphs on screen layers; 0 elsewhere
   };
-  static constexpr int kKinds = 3;  // plain colour, sprite, distance-field text
+  // Plain colour, sprite, distance-field text (any layer), text on a screen layer.
+  static constexpr int kKinds = 4;
+  enum Kind { kSolid, kSprite, kField, kScreenText };
   struct Run {
     unsigned texture;
     int kind;
-    bool blend;  // false: every pixel of the run is opaque and simply replaces what is under it
+    bool blend;    // false: every pixel of the run is opaque and simply replaces what is under it
+    bool nearest;  // sampled texel for pixel
     int first, count;
   };
+  void Draw(const glm::mat4& transform, bool depth, const std::vector<Vtx>& vertices,
+            const std::vector<Run>& runs);
+  void Add(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture, int kind,
+           bool opaqueTexels, bool nearest, float sharpness);
   unsigned programs_[kKinds] = {};
-  int transformAt_[kKinds] = {-1, -1, -1};
+  int transformAt_[kKinds] = {-1, -1, -1, -1};
+  unsigned nearestSampler_ = 0, linearSampler_ = 0;  // clamped; sprites and glyphs
   unsigned white_ = 0;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t capacity_ = 0;
@@ -59,6 +82,13 @@ class QuadBatch {
   std::vector<Vtx> vertices_;
   std::vector<Run> runs_;
   int drawCalls_ = 0;
+};
+
+struct QuadBatch::Layer {
+  glm::mat4 transform{1};
+  bool depth = false;
+  std::vector<Vtx> vertices;
+  std::vector<Run> runs;
 };
 
 }  // namespace mp::render

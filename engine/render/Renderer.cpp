@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -298,7 +299,14 @@ struct Renderer::Interface {
     const TextureInfo& tex = r.textures_->Get(image.sprite);
     vec2 max = rect.max();
     max.x = rect.min.x + rect.size.x * fill;
-    r.quads_->Rect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0}, false, tex.opaque);
+    // Texel for pixel on a screen layer: nearest sampling reads one texel, not four.
+    vec2 misfit = glm::abs(rect.size - vec2(tex.width, tex.height));
+    if (!canvas->worldSpace && misfit.x < 0.5f && misfit.y < 0.5f)
+      r.quads_->PixelExactRect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0},
+                               tex.opaque);
+    else
+      r.quads_->Rect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0}, false,
+                     tex.opaque);
   }
 
   void DefaultSliderFill(const Slider& s, const Rect& rect, bool hasTrack) {
@@ -329,8 +337,15 @@ struct Renderer::Interface {
     vec2 trim =
         glm::min(vec2(std::max(0.0f, FontAtlas::kPadding - keep) * screenPerBaked), size * 0.5f);
     vec2 uvTrim = uvSize / size * trim;
-    r.quads_->Rect(origin + g.min + trim, origin + g.max - trim, g.color, r.fontTexture_,
-                   g.uv0 + uvTrim, g.uv1 - uvTrim, true);
+    vec2 min = origin + g.min + trim, max = origin + g.max - trim;
+    if (canvas->worldSpace) {
+      r.quads_->Rect(min, max, g.color, r.fontTexture_, g.uv0 + uvTrim, g.uv1 - uvTrim, true);
+      return;
+    }
+    // The field falls by 128 / kPadding (of 255) per baked pixel: its slope per screen pixel.
+    float fieldPerPixel = 128.0f / FontAtlas::kPadding / 255.0f / screenPerBaked;
+    r.quads_->GlyphRect(min, max, g.color, r.fontTexture_, g.uv0 + uvTrim, g.uv1 - uvTrim,
+                        1.0f / fieldPerPixel);
   }
 
   void DrawText(const Text& text, const Rect& rect) {
@@ -354,18 +369,16 @@ struct Renderer::Interface {
   }
 };
 
-void Renderer::DrawInterface(World& world, vec2 screen, const SceneFrame& frame, float realDt) {
-  Interface ui{*this, world, screen};
-  if (auto* events = world.GetSystem<EventSystem>(); events && world.input.GetMouseButton(0))
-    ui.pressed = events->selected();
-  std::vector<Canvas*> canvases;
+void Renderer::GatherWorldCanvases(World& world, vec2 screen, const SceneFrame& frame) {
+  canvases_.clear();
   for (Canvas* c : world.FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled()) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
+    if (c->isActiveAndEnabled()) canvases_.push_back(c);
+  std::stable_sort(canvases_.begin(), canvases_.end(),
                    [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-
+  Interface ui{*this, world, screen};
+  layerCount_ = 0;
   const glm::mat4 viewProj = frame.view.projection * frame.view.view;
-  for (Canvas* c : canvases) {
+  for (Canvas* c : canvases_) {
     if (!c->worldSpace) continue;
     // Canvas units to world: centred on the object, x right, y up, in its plane.
     vec2 size{c->referenceWidth, c->referenceHeight};
@@ -376,10 +389,55 @@ void Renderer::DrawInterface(World& world, vec2 screen, const SceneFrame& frame,
     ui.canvas = c;
     ui.fontScale = 1;
     ui.Walk(c->gameObject(), vec2(0), nullptr);
-    quads_->End();
+    if (layerCount_ == layers_.size()) layers_.emplace_back();
+    quads_->EndInto(layers_[layerCount_++]);
   }
+}
+
+void Renderer::DescribePicture(const SceneFrame& frame, int width, int height,
+                               std::vector<float>& out) const {
+  out.clear();
+  auto put = [&](const float* p, size_t n) { out.insert(out.end(), p, p + n); };
+  auto mat = [&](const glm::mat4& m) { put(&m[0][0], 16); };
+  auto vec = [&](const auto& v) { put(&v[0], v.length()); };
+  out.push_back(float(width));
+  out.push_back(float(height));
+  out.push_back(scale_.scale());
+  mat(frame.view.view);
+  mat(frame.view.projection);
+  vec(frame.view.clearColor);
+  vec(frame.light.direction);
+  vec(frame.light.color);
+  vec(frame.light.ambient);
+  out.push_back(frame.light.shadows ? frame.light.shadowStrength : 0);
+  for (const MeshInstance& m : frame.meshes) {
+    out.push_back(float(m.shape));
+    out.push_back(float(m.texture));
+    mat(m.model);
+    vec(m.color);
+    vec(m.uvTransform);
+  }
+  for (const Billboard& b : frame.billboards) {
+    vec(b.position);
+    out.push_back(b.size);
+    vec(b.color);
+  }
+  for (size_t i = 0; i < layerCount_; ++i) {
+    const QuadBatch::Layer& l = layers_[i];
+    mat(l.transform);
+    using Vtx = std::decay_t<decltype(l.vertices)>::value_type;
+    static_assert(sizeof(Vtx) % sizeof(float) == 0);
+    put(reinterpret_cast<const float*>(l.vertices.data()),
+        l.vertices.size() * sizeof(Vtx) / sizeof(float));
+  }
+}
+
+void Renderer::DrawInterface(World& world, vec2 screen, float realDt) {
+  Interface ui{*this, world, screen};
+  if (auto* events = world.GetSystem<EventSystem>(); events && world.input.GetMouseButton(0))
+    ui.pressed = events->selected();
   quads_->Begin(glm::ortho(0.0f, screen.x, screen.y, 0.0f, -1.0f, 1.0f));
-  for (Canvas* c : canvases) {
+  for (Canvas* c : canvases_) {
     if (c->worldSpace) continue;
     ui.canvas = c;
     ui.fontScale = c->ScaleFactor(screen);
@@ -426,15 +484,40 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   Camera::screenSize = screen;
   SceneFrame frame;
   GatherScene(world, screen, frame);
-  scene_->Draw(frame, width, height);
-  DrawInterface(world, screen, frame, realDt);
-  const SceneStats& s = scene_->stats();
+  GatherWorldCanvases(world, screen, frame);
+  scene_->resolutionScale = scale_.scale();
+  // A scene that has not changed since the last frame shows the last frame's picture.
+  DescribePicture(frame, width, height, picture_);
+  // Compared as bytes: vertex colours are packed integers, not floats.
+  const bool same =
+      picture_.size() == lastPicture_.size() &&
+      std::memcmp(picture_.data(), lastPicture_.data(), picture_.size() * sizeof(float)) == 0;
+  const bool keep = keepSettledPicture && same && scene_->HasPicture(width, height) &&
+                    scene_->stats().shadowsCurrent;
+  std::swap(picture_, lastPicture_);
+  if (keep) {
+    scene_->BindPicture();
+  } else {
+    // At full resolution the 3D goes straight to the screen, except in the frame that finds
+    // it unchanged: that one draws the picture the next frames show again.
+    scene_->Draw(frame, width, height, keepSettledPicture && same);
+    for (size_t i = 0; i < layerCount_; ++i) quads_->Draw(layers_[i]);
+  }
+  scene_->Present(width, height);
+  DrawInterface(world, screen, realDt);
+  stats_.resolutionScale = scale_.scale();
+  stats_.pictureKept = keep;
+  const SceneStats& s = scene_->stats();  // of the frame that drew the picture
   stats_.meshInstances = s.instances;
   stats_.culled = s.culled;
   stats_.shadowInstances = s.shadowInstances;
   stats_.sceneDrawCalls = s.drawCalls;
   stats_.shadowMapRedrawn = s.shadowMapRedrawn;
   stats_.shadowCastersDrawn = s.shadowCastersDrawn;
+  if (keep) {
+    stats_.sceneDrawCalls = stats_.shadowCastersDrawn = 0;
+    stats_.shadowMapRedrawn = false;
+  }
   stats_.interfaceDrawCalls = quads_->drawCalls();
   // Forget the layouts of labels that were not drawn for a while.
   if (frame_ % 120 == 0)

@@ -11,10 +11,13 @@
 #include <unordered_map>
 
 #include "engine/core/Math.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/ResolutionScale.h"
 
 namespace mp {
 class World;
-}
+class Canvas;
+}  // namespace mp
 
 namespace mp::render {
 
@@ -42,6 +45,8 @@ struct RenderStats {
   int glyphs = 0;
   bool shadowMapRedrawn = false;  // see SceneStats
   int shadowCastersDrawn = 0;
+  float resolutionScale = 1;  // the 3D's share of the screen's resolution on each axis
+  bool pictureKept = false;   // nothing in the 3D changed: last frame's picture was shown
 };
 
 class Renderer {
@@ -55,12 +60,25 @@ class Renderer {
   void Render(World& world, int width, int height, float realDt = 1.0f / 60.0f);
   const RenderStats& stats() const { return stats_; }
   TextureCache& textures() { return *textures_; }
+  // The time the last frame took, milliseconds, waits for the display excluded: it sets
+  // the resolution of the 3D (see ResolutionScale). Without reports the 3D stays at full
+  // resolution.
+  void ReportFrameTime(float ms) { scale_.Report(ms); }
+  ResolutionScale& resolutionScale() { return scale_; }
+  // Keeping the picture of a scene that has not changed since the last frame (on by
+  // default; tests that count draws turn it off).
+  bool keepSettledPicture = true;
 
  private:
   Renderer() = default;
   struct Interface;  // the canvas walk of one frame
   void GatherScene(World& world, vec2 screen, SceneFrame& frame);
-  void DrawInterface(World& world, vec2 screen, const SceneFrame& frame, float realDt);
+  // The world-space canvases, gathered into layers_ (drawn into the 3D picture).
+  void GatherWorldCanvases(World& world, vec2 screen, const SceneFrame& frame);
+  // Everything the 3D picture shows, to tell a frame that would draw the same picture.
+  void DescribePicture(const SceneFrame& frame, int width, int height,
+                       std::vector<float>& out) const;
+  void DrawInterface(World& world, vec2 screen, float realDt);
   // Bakes the font on first use (only frames with text pay for it); false when it is missing.
   bool EnsureFont();
 
@@ -78,6 +96,11 @@ class Renderer {
   struct CachedText;
   std::unordered_map<uint64_t, std::unique_ptr<CachedText>> texts_;
   int frame_ = 0;
+  ResolutionScale scale_;
+  std::vector<Canvas*> canvases_;  // active this frame, by sort order
+  std::vector<QuadBatch::Layer> layers_;
+  size_t layerCount_ = 0;
+  std::vector<float> picture_, lastPicture_;  // DescribePicture of this frame and the last
 };
 
 }  // namespace mp::render

@@ -60,16 +60,22 @@ precision mediump float;
 in vec4 vColor;
 in vec3 vDirect;
 in highp vec3 vShadow;
-uniform highp sampler2D uShadowMap;
+uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
+uniform highp float uShadowTexels;  // on a side
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 out vec4 outColor;
+// Percentage-closer filtering by the sampler: the 2 x 2 texels around the point compared
+// and weighted by where it falls between them, so shadow edges fade over a texel instead of
+// stair-stepping.
+float Lit() {
+  return texture(uShadowMap, vShadow);
+}
 void main() {
-  highp float stored = textureLod(uShadowMap, vShadow.xy, 0.0).r;
-  float lit = mix(1.0, step(vShadow.z, stored), uShadowStrength);
+  float lit = mix(1.0, Lit(), uShadowStrength);
   vec4 c = vec4(vColor.rgb + vDirect * lit, vColor.a);
 #ifdef TEXTURED
   c *= texture(uTexture, vUv);
@@ -125,6 +131,26 @@ void main() {
   if (a <= 0.0) discard;
   outColor = vec4(vColor.rgb, vColor.a * a);
 }
+)";
+
+// The picture scaled up onto the screen: one triangle over it, one plain fetch a pixel
+// (the driver's own scaled blit costs the software renderer more than this; a shader this
+// simple also suits its fast path for copies).
+const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 outColor;
+void main() { outColor = texture(uPicture, vUv); }
 )";
 
 struct Plane {
@@ -195,12 +221,14 @@ bool SceneRenderer::LitProgram::Build(const std::string& defines, std::string& e
   lightColor = glGetUniformLocation(program, "uLightColor");
   ambient = glGetUniformLocation(program, "uAmbient");
   shadowStrength = glGetUniformLocation(program, "uShadowStrength");
+  shadowTexels = glGetUniformLocation(program, "uShadowTexels");
   return true;
 }
 
 void SceneRenderer::LitProgram::Set(const glm::mat4& vp, const glm::mat4& shadow,
-                                    const LightSetup& light) const {
+                                    const LightSetup& light, float texels) const {
   glUseProgram(program);
+  glUniform1f(shadowTexels, texels);
   glUniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(vp));
   glUniformMatrix4fv(shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadow));
   vec3 to = -glm::normalize(light.direction);
@@ -227,6 +255,12 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &m.fbo);
     glDeleteTextures(1, &m.texture);
   }
+  glDeleteProgram(presentProgram_);
+  glDeleteSamplers(1, &groundSampler_);
+  glDeleteVertexArrays(1, &presentVao_);
+  glDeleteFramebuffers(1, &picture_.fbo);
+  glDeleteTextures(1, &picture_.color);
+  glDeleteRenderbuffers(1, &picture_.depth);
 }
 
 void SceneRenderer::UploadMesh(const MeshData& data, GpuMesh& m) {
@@ -265,8 +299,17 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
   if (shadowProgram_)
     billboardProgram_ = BuildProgram((kHeader + kBillboardVertex).c_str(),
                                      (kHeader + kBillboardFragment).c_str(), error);
-  if (!billboardProgram_) return false;
+  if (billboardProgram_)
+    presentProgram_ = BuildProgram((kHeader + kPresentVertex).c_str(),
+                                   (kHeader + kPresentFragment).c_str(), error);
+  if (!presentProgram_) return false;
   shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uLightViewProj");
+  glGenVertexArrays(1, &presentVao_);
+  glGenSamplers(1, &groundSampler_);
+  glSamplerParameteri(groundSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(groundSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(groundSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(groundSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
   glGenBuffers(1, &instanceBuffer_);
   for (int d = 0; d < kMeshDetailCount; ++d)
@@ -303,8 +346,10 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
     glBindTexture(GL_TEXTURE_2D, m.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadowSize_, shadowSize_, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &m.fbo);
@@ -361,10 +406,86 @@ void SceneRenderer::BuildBatches(const SceneFrame& frame, const std::vector<int>
   }
 }
 
-void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
+bool SceneRenderer::SizePicture(int width, int height) {
+  Picture& p = picture_;
+  if (p.failed) return false;
+  // Storage of the scaled size itself (made again when the scale changes, which is seldom),
+  // so that the whole texture is the picture and its clamped edges need no care.
+  const float scale = std::clamp(resolutionScale, 0.25f, 1.0f);
+  const int w = std::clamp(int(std::lround(width * scale)), 1, width);
+  const int h = std::clamp(int(std::lround(height * scale)), 1, height);
+  if (p.storageW != w || p.storageH != h) {
+    if (!p.fbo) {
+      glGenFramebuffers(1, &p.fbo);
+      glGenTextures(1, &p.color);
+      glGenRenderbuffers(1, &p.depth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+    glBindTexture(GL_TEXTURE_2D, p.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.color, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+    p.failed = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
+    p.storageW = w;
+    p.storageH = h;
+    p.valid = false;
+    if (p.failed) return false;
+  }
+  p.w = w;
+  p.h = h;
+  p.screenW = width;
+  p.screenH = height;
+  return true;
+}
+
+bool SceneRenderer::HasPicture(int width, int height) const {
+  const Picture& p = picture_;
+  const float scale = std::clamp(resolutionScale, 0.25f, 1.0f);
+  return p.valid && !p.failed && p.screenW == width && p.screenH == height &&
+         p.w == std::clamp(int(std::lround(width * scale)), 1, width) &&
+         p.h == std::clamp(int(std::lround(height * scale)), 1, height);
+}
+
+void SceneRenderer::BindPicture() {
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  screenTarget_ = target;
+  if (!picture_.valid) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+  glViewport(0, 0, picture_.w, picture_.h);
+}
+
+void SceneRenderer::Present(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
+  glViewport(0, 0, width, height);
+  if (!picture_.valid || picture_.failed) return;
+  const Picture& p = picture_;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(presentProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, p.color);
+  // Texel for pixel at full resolution; bilinear when scaled up.
+  const GLint filter = p.w == width && p.h == height ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glBindVertexArray(presentVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture) {
   stats_ = {};
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  screenTarget_ = target;
+  picture_.valid = false;
   const glm::mat4 viewProj = frame.view.projection * frame.view.view;
   const auto planes = FrustumPlanes(viewProj);
 
@@ -423,6 +544,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     } else {
       int write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
       read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
+      stats_.shadowsCurrent = read == write;
       DrawShadows(frame, plan, shadowMaps_[write]);
       lastShadow_ = write;
     }
@@ -434,8 +556,14 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   shadowMatrix[3] = vec4(-1, -1, -1, 1);
   if (read >= 0) shadowMatrix = shadowMaps_[read].matrix;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, width, height);
+  if ((intoPicture || resolutionScale < 1) && SizePicture(width, height)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+    glViewport(0, 0, picture_.w, picture_.h);
+    picture_.valid = true;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+  }
   const vec4 cc = frame.view.clearColor;
   glClearColor(cc.r, cc.g, cc.b, cc.a);
   glDepthMask(GL_TRUE);
@@ -449,8 +577,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  plain_.Set(viewProj, shadowMatrix, frame.light);
-  textured_.Set(viewProj, shadowMatrix, frame.light);
+  plain_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
+  textured_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMaps_[std::max(read, 0)].texture);
   glActiveTexture(GL_TEXTURE0);
@@ -463,6 +591,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  glBindSampler(0, 0);
   glBindVertexArray(0);
   DrawBillboards(frame);
   glDisable(GL_CULL_FACE);
@@ -499,6 +628,8 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, bool lit) {
       glBindTexture(GL_TEXTURE_2D, b.texture);
       boundTexture = b.texture;
     }
+    // The ground is drawn magnified: plain bilinear, no mip level worked out per pixel.
+    if (lit && b.texture) glBindSampler(0, b.shape == MeshShape::Plane ? groundSampler_ : 0);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
     ++stats_.drawCalls;
   }

@@ -62,6 +62,9 @@ struct SceneStats {
   int drawCalls = 0;
   bool shadowMapRedrawn = false;  // false: no shadows, or the map of an earlier frame still fits
   int shadowCastersDrawn = 0;     // instances drawn into shadow maps this frame
+  // The shadows read are this frame's own (pipelined shadows trail by a frame while casters
+  // move): a picture may be kept only then.
+  bool shadowsCurrent = true;
 };
 
 class SceneRenderer {
@@ -73,8 +76,22 @@ class SceneRenderer {
 
   // Needs a current GL ES 3 context. False with `error` when a shader does not build.
   bool Init(int shadowMapSize, std::string& error);
-  // Clears and draws into the bound framebuffer's `width` x `height` viewport.
-  void Draw(const SceneFrame& frame, int width, int height);
+  // Clears and draws the scene into the picture: an offscreen colour and depth target of
+  // `width` x `height` x `resolutionScale` pixels. Leaves the picture bound, so that more
+  // of the 3D (world-space canvases) can be drawn into it; Present() then shows it.
+  // `intoPicture` false at full resolution: straight into the bound framebuffer (the copy
+  // costs the software renderer a pass over the screen), and no picture is kept.
+  void Draw(const SceneFrame& frame, int width, int height, bool intoPicture = true);
+  // Binds the picture as Draw left it (for drawing a kept picture's layers again).
+  void BindPicture();
+  // Copies the picture, scaled up, into the framebuffer that was bound when Draw (or the
+  // last Present) was called, and binds that one again with a full `width` x `height`
+  // viewport. The picture stays: a frame with nothing new in the 3D presents it again.
+  void Present(int width, int height);
+  // True when the picture holds a frame drawn for this screen size and scale.
+  bool HasPicture(int width, int height) const;
+  // The 3D's share of the screen's resolution on each axis, 0.5..1 (see ResolutionScale).
+  float resolutionScale = 1;
   const SceneStats& stats() const { return stats_; }
   // Continuous drawing (the window): each frame reads the shadow map drawn the frame
   // before while drawing its own, so shadows trail by one frame. Off: every frame draws
@@ -131,18 +148,34 @@ class SceneRenderer {
   void Upload();
 
   void UploadMesh(const MeshData& data, GpuMesh& out);
+  // Sizes the picture for this screen and scale; false when it cannot be made (then Draw
+  // draws straight to the screen).
+  bool SizePicture(int width, int height);
+
+  struct Picture {
+    unsigned fbo = 0, color = 0, depth = 0;  // colour: a texture; depth: a renderbuffer
+    int storageW = 0, storageH = 0;          // allocated: the scaled size
+    int w = 0, h = 0;                        // drawn this frame
+    int screenW = 0, screenH = 0;            // the screen it was drawn for
+    bool valid = false;                      // holds a drawn frame
+    bool failed = false;                     // the framebuffer was refused: draw straight through
+  };
+  Picture picture_;
+  int screenTarget_ = 0;  // the framebuffer bound when Draw was called
 
   // By detail, then shape; the shadow map draws the Coarse ones.
   std::array<std::array<GpuMesh, kMeshShapeCount>, kMeshDetailCount> meshes_{};
   struct LitProgram {
     unsigned program = 0;
     int viewProj = -1, shadowMatrix = -1, toLight = -1, lightColor = -1, ambient = -1,
-        shadowStrength = -1;
+        shadowStrength = -1, shadowTexels = -1;
     bool Build(const std::string& defines, std::string& error);
-    void Set(const glm::mat4& viewProj, const glm::mat4& shadow, const LightSetup& light) const;
+    void Set(const glm::mat4& viewProj, const glm::mat4& shadow, const LightSetup& light,
+             float shadowTexels) const;
   };
   LitProgram plain_, textured_;  // untextured materials skip the texture fetch
-  unsigned shadowProgram_ = 0, billboardProgram_ = 0;
+  unsigned shadowProgram_ = 0, billboardProgram_ = 0, presentProgram_ = 0, presentVao_ = 0;
+  unsigned groundSampler_ = 0;  // planes: bilinear without mip levels
   int shadowViewProj_ = -1;
   unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
   // Two maps for the frames (one drawn while the other is read), then the settled one.

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenStorage.h"
 
 namespace mp {
 
@@ -30,50 +30,51 @@ Transform* Resolve(Handle h) {
 
 }  // namespace
 
-Tween TweenManager::MakeTransformTween(Kind kind, Transform& transform, float duration) {
+Tween TweenManager::Storage::MakeTransformTween(Kind kind, Transform& transform, float duration) {
   Tween t = Make(kind, duration, TweenTarget(transform));
   ColdOf(t.handle_.index).transform = transform.handle();
   return t;
 }
 
-Tween TweenManager::Move(Transform& transform, vec3 to, float duration) {
+Tween TweenManager::Storage::Move(Transform& transform, vec3 to, float duration) {
   Tween t = MakeTransformTween(Kind::Move, transform, duration);
   ColdOf(t.handle_.index).to3 = to;
   return t;
 }
 
-Tween TweenManager::LocalMove(Transform& transform, vec3 to, float duration) {
+Tween TweenManager::Storage::LocalMove(Transform& transform, vec3 to, float duration) {
   Tween t = MakeTransformTween(Kind::LocalMove, transform, duration);
   ColdOf(t.handle_.index).to3 = to;
   return t;
 }
 
-Tween TweenManager::MoveY(Transform& transform, float y, float duration) {
+Tween TweenManager::Storage::MoveY(Transform& transform, float y, float duration) {
   Tween t = MakeTransformTween(Kind::MoveY, transform, duration);
   At(t.handle_.index).to = y;
   return t;
 }
 
-Tween TweenManager::Scale(Transform& transform, vec3 to, float duration) {
+Tween TweenManager::Storage::Scale(Transform& transform, vec3 to, float duration) {
   Tween t = MakeTransformTween(Kind::Scale, transform, duration);
   ColdOf(t.handle_.index).to3 = to;
   return t;
 }
 
-Tween TweenManager::Rotate(Transform& transform, vec3 eulerDegrees, float duration) {
+Tween TweenManager::Storage::Rotate(Transform& transform, vec3 eulerDegrees, float duration) {
   Tween t = MakeTransformTween(Kind::Rotate, transform, duration);
   ColdOf(t.handle_.index).toRotation = EulerToQuat(eulerDegrees);
   return t;
 }
 
-Tween TweenManager::LocalRotate(Transform& transform, vec3 eulerDegrees, float duration) {
+Tween TweenManager::Storage::LocalRotate(Transform& transform, vec3 eulerDegrees, float duration) {
   Tween t = MakeTransformTween(Kind::LocalRotate, transform, duration);
   ColdOf(t.handle_.index).toRotation = EulerToQuat(eulerDegrees);
   return t;
 }
 
-Tween TweenManager::MakeShake(Kind kind, Transform& transform, float duration, vec3 strength,
-                              int vibrato, float randomness, bool snapping, bool fadeOut) {
+Tween TweenManager::Storage::MakeShake(Kind kind, Transform& transform, float duration,
+                                       vec3 strength, int vibrato, float randomness, bool snapping,
+                                       bool fadeOut) {
   Tween t = MakeTransformTween(kind, transform, duration);
   At(t.handle_.index).ease = EaseType::Linear;
   Shake& s = ColdOf(t.handle_.index).shake;
@@ -88,19 +89,21 @@ Tween TweenManager::MakeShake(Kind kind, Transform& transform, float duration, v
   return t;
 }
 
-Tween TweenManager::ShakePosition(Transform& transform, float duration, vec3 strength, int vibrato,
-                                  float randomness, bool snapping, bool fadeOut) {
+Tween TweenManager::Storage::ShakePosition(Transform& transform, float duration, vec3 strength,
+                                           int vibrato, float randomness, bool snapping,
+                                           bool fadeOut) {
   return MakeShake(Kind::ShakePosition, transform, duration, strength, vibrato, randomness,
                    snapping, fadeOut);
 }
 
-Tween TweenManager::ShakeRotation(Transform& transform, float duration, vec3 strength, int vibrato,
-                                  float randomness, bool snapping, bool fadeOut) {
+Tween TweenManager::Storage::ShakeRotation(Transform& transform, float duration, vec3 strength,
+                                           int vibrato, float randomness, bool snapping,
+                                           bool fadeOut) {
   return MakeShake(Kind::ShakeRotation, transform, duration, strength, vibrato, randomness,
                    snapping, fadeOut);
 }
 
-bool TweenManager::StartTransform(Hot& h, Cold& c) {
+bool TweenManager::Storage::StartTransform(Hot& h, Cold& c) {
   Transform* tr = Resolve(c.transform);
   if (!tr) return false;
   switch (h.kind) {
@@ -130,7 +133,7 @@ bool TweenManager::StartTransform(Hot& h, Cold& c) {
   return true;
 }
 
-bool TweenManager::ApplyTransform(Hot& h, Cold& c, float t, float e) {
+bool TweenManager::Storage::ApplyTransform(Hot& h, Cold& c, float t, float e) {
   Transform* tr = Resolve(c.transform);
   if (!tr) return false;
   switch (h.kind) {
@@ -178,7 +181,7 @@ bool TweenManager::ApplyTransform(Hot& h, Cold& c, float t, float e) {
   return true;
 }
 
-void TweenManager::RestartShake(Shake& s) {
+void TweenManager::Storage::RestartShake(Shake& s) {
   s.leg = -1;
   s.legTo = vec3(0);
   s.lastDirection = vec3(0);
@@ -187,7 +190,7 @@ void TweenManager::RestartShake(Shake& s) {
 // The offset from home at progress t in [0, 1). Legs run between corner offsets; the
 // first leg leaves home, the last returns to it. Corners are drawn in order as the shake
 // reaches them, so a long frame that skips legs still draws the same sequence.
-vec3 TweenManager::ShakeOffset(Shake& s, float t) {
+vec3 TweenManager::Storage::ShakeOffset(Shake& s, float t) {
   int leg = std::clamp(int(t * float(s.legs)), 0, s.legs - 1);
   while (s.leg < leg) {
     ++s.leg;
@@ -206,7 +209,7 @@ vec3 TweenManager::ShakeOffset(Shake& s, float t) {
 
 // A unit direction within the axes that have strength: the first at random, each next one
 // the opposite of the last turned by up to `randomness` degrees about a random axis.
-vec3 TweenManager::NextShakeDirection(Shake& s) {
+vec3 TweenManager::Storage::NextShakeDirection(Shake& s) {
   vec3 mask(s.strength.x > 0 ? 1.f : 0.f, s.strength.y > 0 ? 1.f : 0.f,
             s.strength.z > 0 ? 1.f : 0.f);
   auto randomUnit = [&] {

@@ -1,4 +1,4 @@
-#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenStorage.h"
 
 #include <algorithm>
 
@@ -23,50 +23,51 @@ vec3 Mix(vec3 a, vec3 b, float e) {
 // --- Tween: forwards to the manager, which ignores dead handles.
 
 Tween& Tween::SetEase(EaseType ease) {
-  if (auto* h = manager_ ? manager_->Find(handle_) : nullptr) h->ease = ease;
+  if (auto* h = manager_ ? manager_->s_->Find(handle_) : nullptr) h->ease = ease;
   return *this;
 }
 
 Tween& Tween::SetLoops(int count, LoopType type) {
-  if (auto* h = manager_ ? manager_->Find(handle_) : nullptr) {
+  if (auto* h = manager_ ? manager_->s_->Find(handle_) : nullptr) {
     h->loops = count < 0 ? -1 : std::max(count, 1);
     if (type == LoopType::Yoyo)
-      h->flags |= TweenManager::kYoyo;
+      h->flags |= TweenManager::Storage::kYoyo;
     else
-      h->flags &= uint8_t(~TweenManager::kYoyo);
+      h->flags &= uint8_t(~TweenManager::Storage::kYoyo);
   }
   return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  if (auto* h = manager_ ? manager_->Find(handle_) : nullptr) h->delay = std::max(seconds, 0.0f);
+  if (auto* h = manager_ ? manager_->s_->Find(handle_) : nullptr)
+    h->delay = std::max(seconds, 0.0f);
   return *this;
 }
 
 Tween& Tween::SetTarget(TweenTarget target) {
-  if (auto* h = manager_ ? manager_->Find(handle_) : nullptr)
-    TweenManager::SetTargetOf(*h, manager_->ColdOf(h->id), target);
+  if (auto* h = manager_ ? manager_->s_->Find(handle_) : nullptr)
+    TweenManager::Storage::SetTargetOf(*h, manager_->s_->ColdOf(h->id), target);
   return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-  if (auto* h = manager_ ? manager_->Find(handle_) : nullptr) {
+  if (auto* h = manager_ ? manager_->s_->Find(handle_) : nullptr) {
     if (callback)
-      h->flags |= TweenManager::kHasUpdate;
+      h->flags |= TweenManager::Storage::kHasUpdate;
     else
-      h->flags &= uint8_t(~TweenManager::kHasUpdate);
-    manager_->ColdOf(h->id).onUpdate = std::move(callback);
+      h->flags &= uint8_t(~TweenManager::Storage::kHasUpdate);
+    manager_->s_->ColdOf(h->id).onUpdate = std::move(callback);
   }
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-  if (auto* h = manager_ ? manager_->Find(handle_) : nullptr) {
+  if (auto* h = manager_ ? manager_->s_->Find(handle_) : nullptr) {
     if (callback)
-      h->flags |= TweenManager::kHasComplete;
+      h->flags |= TweenManager::Storage::kHasComplete;
     else
-      h->flags &= uint8_t(~TweenManager::kHasComplete);
-    manager_->ColdOf(h->id).onComplete = std::move(callback);
+      h->flags &= uint8_t(~TweenManager::Storage::kHasComplete);
+    manager_->s_->ColdOf(h->id).onComplete = std::move(callback);
   }
   return *this;
 }
@@ -81,18 +82,19 @@ void Tween::Kill(bool complete) {
 
 // --- TweenManager
 
-TweenManager::TweenManager(LogSink log) : log_(std::move(log)) {
+TweenManager::Storage::Storage(TweenManager* owner, LogSink log)
+    : log_(std::move(log)), owner(owner) {
   SetCapacity(capacity_);
 }
 
-void TweenManager::SetCapacity(int tweens) {
+void TweenManager::Storage::SetCapacity(int tweens) {
   capacity_ = std::max(tweens, 1);
   if (!updating_) run_.reserve(size_t(capacity_));  // run_ must not move under Update's walk
   slots_.reserve(size_t(capacity_));
   free_.reserve(size_t(capacity_));
 }
 
-void TweenManager::CheckCapacity() {
+void TweenManager::Storage::CheckCapacity() {
   if (alive_ <= capacity_) return;
   if (!warned_) {
     warned_ = true;
@@ -106,7 +108,7 @@ void TweenManager::CheckCapacity() {
   SetCapacity(std::max(capacity_ * 2, alive_));
 }
 
-float TweenManager::RandomIn(float lo, float hi) {
+float TweenManager::Storage::RandomIn(float lo, float hi) {
   if (random_) return random_(lo, hi);
   // Our own mapping rather than a std distribution, so a seed gives the same shakes with
   // every standard library.
@@ -114,17 +116,17 @@ float TweenManager::RandomIn(float lo, float hi) {
   return float(lo + (hi - lo) * u);
 }
 
-TweenManager::Hot* TweenManager::Find(TweenHandle handle) {
+TweenManager::Storage::Hot* TweenManager::Storage::Find(TweenHandle handle) {
   if (!IsActive(handle)) return nullptr;
   return &At(handle.index);
 }
 
-bool TweenManager::IsActive(TweenHandle handle) const {
+bool TweenManager::Storage::IsActive(TweenHandle handle) const {
   return handle && handle.index < slots_.size() &&
          slots_[handle.index].generation == handle.generation;
 }
 
-Tween TweenManager::Make(Kind kind, float duration, TweenTarget target) {
+Tween TweenManager::Storage::Make(Kind kind, float duration, TweenTarget target) {
   uint32_t id;
   if (!free_.empty()) {
     id = free_.back();
@@ -150,10 +152,10 @@ Tween TweenManager::Make(Kind kind, float duration, TweenTarget target) {
   }
   ++alive_;
   CheckCapacity();
-  return Tween(this, {id, slots_[id].generation});
+  return Tween(owner, {id, slots_[id].generation});
 }
 
-Tween TweenManager::To(float* value, float to, float duration) {
+Tween TweenManager::Storage::To(float* value, float to, float duration) {
   Tween t = Make(Kind::FloatPointer, duration, TweenTarget(value));
   Hot& h = At(t.handle_.index);
   h.out = value;
@@ -161,8 +163,8 @@ Tween TweenManager::To(float* value, float to, float duration) {
   return t;
 }
 
-Tween TweenManager::To(std::function<float()> get, std::function<void(float)> set, float to,
-                       float duration) {
+Tween TweenManager::Storage::To(std::function<float()> get, std::function<void(float)> set,
+                                float to, float duration) {
   Tween t = Make(Kind::FloatAccess, duration, {});
   At(t.handle_.index).to = to;
   Cold& c = ColdOf(t.handle_.index);
@@ -171,8 +173,8 @@ Tween TweenManager::To(std::function<float()> get, std::function<void(float)> se
   return t;
 }
 
-Tween TweenManager::To(std::function<vec3()> get, std::function<void(vec3)> set, vec3 to,
-                       float duration) {
+Tween TweenManager::Storage::To(std::function<vec3()> get, std::function<void(vec3)> set, vec3 to,
+                                float duration) {
   Tween t = Make(Kind::Vec3Access, duration, {});
   Cold& c = ColdOf(t.handle_.index);
   c.getVec3 = std::move(get);
@@ -181,7 +183,7 @@ Tween TweenManager::To(std::function<vec3()> get, std::function<void(vec3)> set,
   return t;
 }
 
-void TweenManager::SetTargetOf(Hot& h, Cold& c, TweenTarget target) {
+void TweenManager::Storage::SetTargetOf(Hot& h, Cold& c, TweenTarget target) {
   h.targetKey = target.key();
   c.target = target;
   if (target.isObject())
@@ -190,25 +192,25 @@ void TweenManager::SetTargetOf(Hot& h, Cold& c, TweenTarget target) {
     h.flags &= uint8_t(~kObjectTarget);
 }
 
-bool TweenManager::TargetGone(const Hot& h) const {
+bool TweenManager::Storage::TargetGone(const Hot& h) const {
   return (h.flags & kObjectTarget) && !Handles().Get(ColdOf(h.id).target.handle());
 }
 
-void TweenManager::MarkDead(Hot& h) {
+void TweenManager::Storage::MarkDead(Hot& h) {
   h.flags |= kDead;
   uint32_t& g = slots_[h.id].generation;
   g = g + 1 == 0 ? 1 : g + 1;
   --alive_;
 }
 
-void TweenManager::Release(uint32_t id) {
+void TweenManager::Storage::Release(uint32_t id) {
   ColdOf(id) = Cold{};  // lets go of the callbacks' captures now, not when the id is reused
   free_.push_back(id);
 }
 
 // Callbacks are swapped out while they run: one may replace itself, kill its own tween or
 // make new tweens, and none of that may pull the function from under its own feet.
-void TweenManager::CallUpdate(uint32_t id) {
+void TweenManager::Storage::CallUpdate(uint32_t id) {
   std::function<void()> fn;
   fn.swap(ColdOf(id).onUpdate);
   if (fn) fn();
@@ -216,13 +218,13 @@ void TweenManager::CallUpdate(uint32_t id) {
   if (!c.onUpdate) c.onUpdate.swap(fn);
 }
 
-void TweenManager::CallComplete(uint32_t id) {
+void TweenManager::Storage::CallComplete(uint32_t id) {
   std::function<void()> fn;
   fn.swap(ColdOf(id).onComplete);
   if (fn) fn();
 }
 
-bool TweenManager::Start(Hot& h) {
+bool TweenManager::Storage::Start(Hot& h) {
   h.flags |= kStarted;
   switch (h.kind) {
     case Kind::FloatPointer:
@@ -245,7 +247,7 @@ bool TweenManager::Start(Hot& h) {
 
 // t: linear progress through the loop in [0, 1]; p: the same with yoyo's direction applied.
 // The user's setter runs last, so nothing here reads h after user code has run.
-bool TweenManager::Apply(Hot& h, float t, float p) {
+bool TweenManager::Storage::Apply(Hot& h, float t, float p) {
   switch (h.kind) {
     case Kind::FloatPointer:
       *h.out = Mix(h.from, h.to, Ease(h.ease, p));
@@ -265,7 +267,7 @@ bool TweenManager::Apply(Hot& h, float t, float p) {
   }
 }
 
-void TweenManager::Step(Hot& h, float dt) {
+void TweenManager::Storage::Step(Hot& h, float dt) {
   // h lives in run_, which does not move during an update (see Make), so it stays valid
   // across the callbacks below.
   if (TargetGone(h)) return MarkDead(h);
@@ -312,7 +314,7 @@ void TweenManager::Step(Hot& h, float dt) {
 
 // The common case, kept small enough to inline: a started float tween through a pointer,
 // with no update callback and no delay, that does not reach the end of its loop.
-inline bool TweenManager::StepPlainFloat(Hot& h, float dt) {
+inline bool TweenManager::Storage::StepPlainFloat(Hot& h, float dt) {
   if ((h.flags & (kDead | kStarted | kHasUpdate | kObjectTarget)) != kStarted ||
       h.kind != Kind::FloatPointer || h.delay > 0)
     return false;
@@ -324,7 +326,7 @@ inline bool TweenManager::StepPlainFloat(Hot& h, float dt) {
   return true;
 }
 
-void TweenManager::Update(float dt) {
+void TweenManager::Storage::Update(float dt) {
   if (updating_) return;  // called from a callback: the frame's update is already running
   updating_ = true;
   if (!(dt > 0)) dt = 0;  // negative or NaN frame times hold the tweens still
@@ -360,7 +362,7 @@ void TweenManager::Update(float dt) {
 }
 
 // Completes a live tween at once: the final value of its last loop, then its callbacks.
-void TweenManager::Finish(uint32_t id) {
+void TweenManager::Storage::Finish(uint32_t id) {
   Hot* h = &At(id);
   if (h->loops < 0 || TargetGone(*h)) return MarkDead(*h);  // nothing to complete
   if (!(h->flags & kStarted)) {
@@ -378,20 +380,20 @@ void TweenManager::Finish(uint32_t id) {
   if (flags & kHasComplete) CallComplete(id);
 }
 
-void TweenManager::KillOne(Hot& h, bool complete) {
+void TweenManager::Storage::KillOne(Hot& h, bool complete) {
   if (complete)
     Finish(h.id);
   else
     MarkDead(h);
 }
 
-void TweenManager::Kill(TweenHandle handle, bool complete) {
+void TweenManager::Storage::Kill(TweenHandle handle, bool complete) {
   if (Hot* h = Find(handle)) KillOne(*h, complete);
 }
 
 // Both lists are walked by index and sized once: completion callbacks may add tweens
 // (which survive) and kill others (which are skipped).
-int TweenManager::Kill(TweenTarget target, bool complete) {
+int TweenManager::Storage::Kill(TweenTarget target, bool complete) {
   if (target.empty()) return 0;
   int killed = 0;
   auto sweep = [&](std::vector<Hot>& list) {
@@ -408,7 +410,7 @@ int TweenManager::Kill(TweenTarget target, bool complete) {
   return killed;
 }
 
-void TweenManager::KillAll(bool complete) {
+void TweenManager::Storage::KillAll(bool complete) {
   auto sweep = [&](std::vector<Hot>& list) {
     for (size_t i = 0, n = list.size(); i < n; ++i)
       if (!(list[i].flags & kDead)) KillOne(list[i], complete);
@@ -417,7 +419,7 @@ void TweenManager::KillAll(bool complete) {
   sweep(pending_);
 }
 
-int TweenManager::ActiveCount(TweenTarget target) const {
+int TweenManager::Storage::ActiveCount(TweenTarget target) const {
   if (target.empty()) return 0;
   int count = 0;
   for (const auto* list : {&run_, &pending_})
@@ -425,6 +427,87 @@ int TweenManager::ActiveCount(TweenTarget target) const {
       if (!(h.flags & kDead) && h.targetKey == target.key() && ColdOf(h.id).target == target)
         ++count;
   return count;
+}
+
+// --- TweenManager: the face; the work is the storage's.
+
+TweenManager::TweenManager(LogSink log) : s_(std::make_unique<Storage>(this, std::move(log))) {}
+TweenManager::~TweenManager() = default;
+
+void TweenManager::SetLogSink(LogSink log) {
+  s_->log_ = std::move(log);
+}
+void TweenManager::SetRandom(RandomRange random) {
+  s_->random_ = std::move(random);
+}
+void TweenManager::Seed(uint32_t seed) {
+  s_->rng_.seed(seed);
+}
+void TweenManager::SetCapacity(int tweens) {
+  s_->SetCapacity(tweens);
+}
+int TweenManager::capacity() const {
+  return s_->capacity_;
+}
+void TweenManager::Update(float dt) {
+  s_->Update(dt);
+}
+
+Tween TweenManager::To(float* value, float to, float duration) {
+  return s_->To(value, to, duration);
+}
+Tween TweenManager::To(std::function<float()> get, std::function<void(float)> set, float to,
+                       float duration) {
+  return s_->To(std::move(get), std::move(set), to, duration);
+}
+Tween TweenManager::To(std::function<vec3()> get, std::function<void(vec3)> set, vec3 to,
+                       float duration) {
+  return s_->To(std::move(get), std::move(set), to, duration);
+}
+Tween TweenManager::Move(Transform& t, vec3 to, float duration) {
+  return s_->Move(t, to, duration);
+}
+Tween TweenManager::LocalMove(Transform& t, vec3 to, float duration) {
+  return s_->LocalMove(t, to, duration);
+}
+Tween TweenManager::MoveY(Transform& t, float y, float duration) {
+  return s_->MoveY(t, y, duration);
+}
+Tween TweenManager::Scale(Transform& t, vec3 to, float duration) {
+  return s_->Scale(t, to, duration);
+}
+Tween TweenManager::Rotate(Transform& t, vec3 euler, float duration) {
+  return s_->Rotate(t, euler, duration);
+}
+Tween TweenManager::LocalRotate(Transform& t, vec3 euler, float duration) {
+  return s_->LocalRotate(t, euler, duration);
+}
+Tween TweenManager::ShakePosition(Transform& t, float duration, vec3 strength, int vibrato,
+                                  float randomness, bool snapping, bool fadeOut) {
+  return s_->ShakePosition(t, duration, strength, vibrato, randomness, snapping, fadeOut);
+}
+Tween TweenManager::ShakeRotation(Transform& t, float duration, vec3 strength, int vibrato,
+                                  float randomness, bool snapping, bool fadeOut) {
+  return s_->ShakeRotation(t, duration, strength, vibrato, randomness, snapping, fadeOut);
+}
+
+bool TweenManager::IsActive(TweenHandle handle) const {
+  return s_->IsActive(handle);
+}
+void TweenManager::Kill(TweenHandle handle, bool complete) {
+  s_->Kill(handle, complete);
+}
+int TweenManager::Kill(TweenTarget target, bool complete) {
+  return s_->Kill(target, complete);
+}
+void TweenManager::KillAll(bool complete) {
+  s_->KillAll(complete);
+}
+int TweenManager::ActiveCount() const {
+  return s_->alive_;
+}
+int TweenManager::ActiveCount(TweenTarget target) const {
+  return s_->ActiveCount(target);
 }
 
 }  // namespace mp

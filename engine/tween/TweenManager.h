@@ -108,17 +108,18 @@ class TweenManager {
 
   // Without a sink, warnings go to the current World's log (or stderr).
   explicit TweenManager(LogSink log = {});
+  ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  void SetLogSink(LogSink log) { log_ = std::move(log); }
-  void SetRandom(RandomRange random) { random_ = std::move(random); }
+  void SetLogSink(LogSink log);
+  void SetRandom(RandomRange random);
   // Seeds the manager's own generator (used when no RandomRange is set).
-  void Seed(uint32_t seed) { rng_.seed(seed); }
+  void Seed(uint32_t seed);
 
   // Reserves room for this many live tweens; beyond it the manager grows and warns once.
   void SetCapacity(int tweens);
-  int capacity() const { return capacity_; }
+  int capacity() const;
 
   // Advances every tween by dt seconds and runs their callbacks. Tweens made inside those
   // callbacks start with the next call.
@@ -156,133 +157,15 @@ class TweenManager {
   // Kills every tween of the target; returns how many.
   int Kill(TweenTarget target, bool complete = false);
   void KillAll(bool complete = false);
-  int ActiveCount() const { return alive_; }
+  int ActiveCount() const;
   int ActiveCount(TweenTarget target) const;
 
  private:
   friend class Tween;
-
-  enum class Kind : uint8_t {
-    FloatPointer,
-    FloatAccess,
-    Vec3Access,
-    Move,
-    LocalMove,
-    MoveY,
-    Scale,
-    Rotate,
-    LocalRotate,
-    ShakePosition,
-    ShakeRotation,
-  };
-  enum Flag : uint8_t {
-    kDead = 1,
-    kStarted = 2,
-    kHasUpdate = 4,
-    kHasComplete = 8,
-    kYoyo = 16,
-    kBackward = 32,      // the current loop runs from the end value back to the start
-    kObjectTarget = 64,  // dies with its target object
-  };
-
-  // What every frame touches, kept small and contiguous, in update order.
-  struct Hot {
-    float elapsed = 0;  // seconds into the current loop
-    float duration = 0;
-    float delay = 0;  // seconds still to wait
-    float from = 0;   // float tweens and MoveY
-    float to = 0;
-    uint32_t id = 0;
-    float* out = nullptr;  // FloatPointer only
-    uint64_t targetKey = 0;
-    int32_t loops = 1;  // loops left, this one included; -1 endless
-    EaseType ease = EaseType::OutQuad;
-    Kind kind = Kind::FloatPointer;
-    uint8_t flags = 0;
-  };
-
-  // A shake is a run of straight legs between random offsets, one leg per 1/vibrato s.
-  struct Shake {
-    vec3 strength{0};
-    float randomness = 90;
-    int legs = 1;
-    int leg = -1;  // the leg being played; -1 before the first
-    vec3 legFrom{0}, legTo{0};
-    vec3 lastDirection{0};
-    bool snapping = false;
-    bool fadeOut = true;
-  };
-
-  // Everything else, by tween id, in chunks that never move: callbacks may make tweens
-  // while a reference to their own Cold is held.
-  struct Cold {
-    TweenTarget target;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
-    std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
-    std::function<vec3()> getVec3;
-    std::function<void(vec3)> setVec3;
-    Handle transform;
-    vec3 from3{0}, to3{0};
-    quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
-    Shake shake;
-  };
-
-  struct Slot {
-    uint32_t generation = 1;
-    uint32_t pos = 0;  // index in run_, or in pending_ with kPending set
-  };
-  static constexpr uint32_t kPending = 0x80000000u;
-
-  Tween Make(Kind kind, float duration, TweenTarget target);
-  Tween MakeTransformTween(Kind kind, Transform& transform, float duration);
-  Tween MakeShake(Kind kind, Transform& transform, float duration, vec3 strength, int vibrato,
-                  float randomness, bool snapping, bool fadeOut);
-  Hot* Find(TweenHandle handle);
-  Cold& ColdOf(uint32_t id) { return cold_[id / kColdChunk][id % kColdChunk]; }
-  const Cold& ColdOf(uint32_t id) const { return cold_[id / kColdChunk][id % kColdChunk]; }
-  Hot& At(uint32_t id) {
-    uint32_t p = slots_[id].pos;
-    return (p & kPending) ? pending_[p & ~kPending] : run_[p];
-  }
-
-  static bool StepPlainFloat(Hot& h, float dt);
-  void Step(Hot& h, float dt);
-  bool TargetGone(const Hot& h) const;
-  static void SetTargetOf(Hot& h, Cold& c, TweenTarget target);
-  bool Start(Hot& h);
-  bool Apply(Hot& h, float t, float p);
-  void Finish(uint32_t id);
-  void KillOne(Hot& h, bool complete);
-  void MarkDead(Hot& h);
-  void Release(uint32_t id);
-  void CallUpdate(uint32_t id);
-  void CallComplete(uint32_t id);
-  void CheckCapacity();
-  float RandomIn(float lo, float hi);
-
-  // Transform tweens, in TransformTweens.cpp.
-  static bool IsTransformKind(Kind kind) { return kind >= Kind::Move; }
-  bool StartTransform(Hot& h, Cold& c);
-  bool ApplyTransform(Hot& h, Cold& c, float t, float e);
-  static void RestartShake(Shake& s);
-  vec3 ShakeOffset(Shake& s, float t);
-  vec3 NextShakeDirection(Shake& s);
-
-  std::vector<Hot> run_;
-  std::vector<Hot> pending_;  // made inside callbacks; join run_ after the update
-  std::vector<Slot> slots_;
-  static constexpr uint32_t kColdChunk = 256;
-  std::vector<std::unique_ptr<Cold[]>> cold_;
-  std::vector<uint32_t> free_;
-  int alive_ = 0;
-  int capacity_ = 256;
-  bool warned_ = false;
-  bool updating_ = false;
-  LogSink log_;
-  RandomRange random_;
-  std::mt19937 rng_{12345};
+  // The tweens themselves, laid out for the per-frame walk (TweenStorage.h, the tween
+  // engine's own); the manager owns it.
+  struct Storage;
+  std::unique_ptr<Storage> s_;
 };
 
 }  // namespace mp

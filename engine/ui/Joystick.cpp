@@ -12,6 +12,8 @@ namespace mp {
 
 std::span<const char* const> EnumNames(AxisOptions) {
   static const char* const names[] = {"Both", "Horizontal", "Vertical"};
+  static_assert(std::size(names) == size_t(AxisOptions::Vertical) + 1,
+                "one name for each AxisOptions");
   return names;
 }
 

@@ -39,6 +39,8 @@ void Append(std::vector<TextRun>& runs, std::string_view text, vec4 color) {
 std::span<const char* const> EnumNames(TextAlignment) {
   static const char* const names[] = {"TopLeft", "Top",        "TopRight", "Left",       "Center",
                                       "Right",   "BottomLeft", "Bottom",   "BottomRight"};
+  static_assert(std::size(names) == size_t(TextAlignment::BottomRight) + 1,
+                "one name for each TextAlignment");
   return names;
 }
 

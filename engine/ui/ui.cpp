@@ -12,8 +12,9 @@ void RegisterUiTypes() {
   Types().Add<RectTransform>("RectTransform");
   Types().Add<Image>("Image");
   Types().Add<Text>("Text");
-  Types().Add<Slider>("Slider");
-  Types().Add<Button>("Button").Operation("Click", [](Button& b) { b.Click(); });
+  Types().Add<Slider>("Slider").Handlers("onValueChanged");
+  Types().Add<Button>("Button").Handlers("onClick").Operation("Click",
+                                                              [](Button& b) { b.Click(); });
   Types().Add<Joystick>("Joystick").Operation("Release", &Joystick::PointerUp);
 }
 

@@ -19,33 +19,35 @@ namespace mp {
 inline std::span<const char* const> EnumNames(ForceMode) {
   static constexpr std::array<const char*, 4> names{"Force", "Acceleration", "Impulse",
                                                     "VelocityChange"};
+  static_assert(std::size(names) == size_t(ForceMode::VelocityChange) + 1,
+                "one name for each ForceMode");
   return names;
 }
 
 class scrMagnet : public Behaviour {
  public:
   // --- tuning (editor)
-  float itemWeightLimit = 5;
-  float distanceMultiplier = 1;
-  float powerMultiplier = 1;
-  bool isVibrationOn = true;    // replaced on the first frame by the stored setting
-  bool isWreckingBall = false;  // written by the game manager on the level's first frame
-  float wreckingBallPower = 0;
-  float wreckingBallFeedbackPower = 0;
+  float itemWeightLimit = 5;            // the most it holds, in junk weight (scrJunk::myWeight)
+  float distanceMultiplier = 1;         // factor on the pull's distance term (see PullFraction)
+  float powerMultiplier = 1;            // factor on the pull's strength term (see PullFraction)
+  bool isVibrationOn = true;            // replaced on the first frame by the stored setting
+  bool isWreckingBall = false;          // written by the game manager on the level's first frame
+  float wreckingBallPower = 0;          // the hit's push on junk: N, or N·s in the impulse modes
+  float wreckingBallFeedbackPower = 0;  // N on the ball, back from what it hit
   ForceMode wreckingBallMode = ForceMode::Force;
-  float wreckingBallGravity = 750;
-  float shakeRotateDuration = 1;
-  float shakeRotatePower = 90;
-  int shakeRotateVibrato = 10;
-  float shakeRotateRandom = 10;
+  float wreckingBallGravity = 750;         // N downward on the ball's body every fixed step
+  float shakeRotateDuration = 1;           // seconds of the drop's rotation shake
+  float shakeRotatePower = 90;             // degrees per axis, the shake's strength
+  int shakeRotateVibrato = 10;             // shakes per second
+  float shakeRotateRandom = 10;            // degrees a shake's direction may stray
   std::vector<Ref<Transform>> mainPoints;  // where items are pulled to and hang
   Ref<Rigidbody> hingeBody;                // the wrecking ball's body
 
   // --- state
-  float power = 0;  // copied from the game manager at start-up; raised by the power upgrade
+  float power = 0;  // junk weight; copied from the game manager at start-up, raised by upgrades
   std::vector<Ref<scrJunk>> junks;  // candidates and carried items, in order of arrival
   bool isDropping = false;
-  float currentItemWeight = 0;
+  float currentItemWeight = 0;  // junk weight held now
 
   void VisitFields(FieldVisitor& v) override;
   void OnStart() override;
@@ -75,7 +77,7 @@ class scrMagnet : public Behaviour {
   void ShowFull();
   void ReleaseIntoShredder(scrJunk& junk, const std::shared_ptr<DropState>& state);
 
-  float currentMagnetPower_ = 0;
+  float currentMagnetPower_ = 0;  // junk weight being pulled in this step
   Ref<Transform> referancePoint_;
   bool isVibrateBussy_ = false;
   bool dataOk_ = true;

@@ -17,10 +17,10 @@ class scrMagnetController : public Behaviour {
   float subTransformSpeed = 0;   // degrees per second
   vec3 mainTransformVec{0};      // read by nothing
   vec2 mainTransformLimits{0};   // x: far end over the junk, y: home over the shredder
-  vec2 subTransformLimits{0};
-  float sphereCastRadius = 0;
-  bool isWreckingBall = false;  // written by the game manager on the level's first frame
-  float wreckStopTimer = 0;     // seconds of pause after a wrecking-ball hit
+  vec2 subTransformLimits{0};    // degrees of the sub arm's tilt: x lowest, y highest
+  float sphereCastRadius = 0;    // m, of the reach probe
+  bool isWreckingBall = false;   // written by the game manager on the level's first frame
+  float wreckStopTimer = 0;      // seconds of pause after a wrecking-ball hit
   bool stopOnHit = false;
   float armExtensionLimit = 0;   // 0..1 share of the arm's travel
   float handExtensionLimit = 0;  // 0..1 share of the hand's travel
@@ -69,14 +69,14 @@ class scrMagnetController : public Behaviour {
   void SetExtensionPose(Transform* part, float ratio);
   void EngineSound(bool works);
 
-  float mainRot_ = 0;
-  float subRot_ = 0;
-  float horRotRatio_ = 0;
-  float armExtentRatio_ = 0;
-  float handExtentRatio_ = 0;
+  float mainRot_ = 0;          // degrees, the main arm's swing
+  float subRot_ = 0;           // degrees, the sub arm's tilt
+  float horRotRatio_ = 0;      // 0..1 of the swing between its limits
+  float armExtentRatio_ = 0;   // 0..1 of the arm's travel
+  float handExtentRatio_ = 0;  // 0..1 of the hand's travel
   bool isFinish_ = false;
   bool isWorking_ = false;
-  float powerScale_ = 1.2f;
+  float powerScale_ = 1.2f;  // m, the length of the blocking probes
   bool dataOk_ = true;
 };
 

@@ -17,10 +17,10 @@ class scrGameManager;
 class soUpgrade : public Asset {
  public:
   std::string upgradeName;  // the settings-store key of this upgrade's level
-  float baseCost = 0;       // price of the first purchase
+  float baseCost = 0;       // money, the price of the first purchase
   float perLevelCost = 0;   // price increase per level bought
   // Purchases after which the upgrade is sold out; an asset that names none never sells out.
-  int maxLevel = std::numeric_limits<int>::max();
+  int maxLevel = std::numeric_limits<int>::max();  // upgrade levels
   int currentLevel = 0;  // purchases made; re-set from the store at every level start
 
   void VisitFields(FieldVisitor& v) override;

@@ -22,22 +22,30 @@ std::span<const char* const> EnumNames(InvokeTypeEnum) {
                                           "ScaleTo",
                                           "StopSystem",
                                           "WaitFor"};
+  static_assert(std::size(names) == size_t(InvokeTypeEnum::WaitFor) + 1,
+                "one name for each InvokeTypeEnum");
   return names;
 }
 
 std::span<const char* const> EnumNames(WaitConditionEnum) {
   static constexpr const char* names[] = {"StickRight", "StickLeft", "StickUp", "StickDown",
                                           "Caught",     "Scored",    "Playing"};
+  static_assert(std::size(names) == size_t(WaitConditionEnum::Playing) + 1,
+                "one name for each WaitConditionEnum");
   return names;
 }
 
 std::span<const char* const> EnumNames(TriggerCondition) {
   static constexpr const char* names[] = {"onWin", "onLose", "onEnd"};
+  static_assert(std::size(names) == size_t(TriggerCondition::onEnd) + 1,
+                "one name for each TriggerCondition");
   return names;
 }
 
 std::span<const char* const> EnumNames(TriggerEvent) {
   static constexpr const char* names[] = {"Enable", "Disable"};
+  static_assert(std::size(names) == size_t(TriggerEvent::Disable) + 1,
+                "one name for each TriggerEvent");
   return names;
 }
 

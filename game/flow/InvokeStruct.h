@@ -63,7 +63,7 @@ struct InvokeStruct {
   bool isIncrease = false;                 // Timer: count up
   int startingValue = 0;                   // Timer
   int limit = 0;                           // Timer
-  float sliderTargetValue = 0;             // Slider
+  float sliderTargetValue = 0;             // Slider, in the slider's own units
   std::string newTextValue;                // ChangeText
   std::vector<vec3> waypoints;             // MoveWithWaypoints: world positions
   EaseType moveStyle = EaseType::OutQuad;  // MoveWithWaypoints: easing of each leg

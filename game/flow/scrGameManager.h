@@ -68,21 +68,21 @@ class scrGameManager : public Behaviour {
   int startingMoney = 0;  // the money at level start in debug mode
 
   // --- economy, gas and magnet tuning
-  float currentMoney = 0;             // from stored "Money" on the first frame
-  float gainedMoney = 0;              // money earned by scores since the level started
-  float gainingMoneyMultiplier = 10;  // editor
-  int gainingMoneyMultiplierBonus = 2;
-  float moneyMultiplier = 1;
-  float moneyTextSpawnRate = 0;  // editor
-  int moneyDropletLimit = 50;    // coins in the coin pool
+  float currentMoney = 0;               // from stored "Money" on the first frame
+  float gainedMoney = 0;                // money earned by scores since the level started
+  float gainingMoneyMultiplier = 10;    // editor; money per point = 0.5 x this x the two below
+  int gainingMoneyMultiplierBonus = 2;  // factor, from the store
+  float moneyMultiplier = 1;            // factor, raised by the income upgrade (shown "2X")
+  float moneyTextSpawnRate = 0;         // editor; a count of scores since the last debug line
+  int moneyDropletLimit = 50;           // coins in the coin pool
   Ref<scrMoneyPoolSystem> moneyPool;
-  float currentGas = 10;
-  float maxFuelLevel = 30;
+  float currentGas = 10;          // gas, the gas bar's unit
+  float maxFuelLevel = 30;        // gas, the tank
   float gasSpendingSpeed = 0.4f;  // gas per second of work
-  float power = 10;
-  float magnetScale = 1;
-  float sizeScale = 4;    // editor, 0..4
-  float LengthScale = 0;  // editor, 0..2
+  float power = 10;               // the magnet's pull, in junk weight; the forklift's load limit
+  float magnetScale = 1;          // factor on the magnet's width, 0..2.5
+  float sizeScale = 4;            // editor; factor, 0..4
+  float LengthScale = 0;          // editor; factor, 0..2 (the forklift lifts 16 m x this)
   // editor: upgradeName of each in-level shop card that works on this level's machine;
   // empty shows every card
   std::vector<std::string> shopCards;
@@ -93,11 +93,11 @@ class scrGameManager : public Behaviour {
   std::shared_ptr<TaskCompletion> remoteConfigTaskCompletion;
 
   // --- level progress and flow
-  int currentLevelID = 0;  // build index, set on the first frame
-  int complatedLevelCount = 0;
+  int currentLevelID = 0;           // build index, set on the first frame
+  int complatedLevelCount = 0;      // levels won, from the store
   float pointRequiredForLevel = 0;  // 95% of all junk points, set by the deferred start
-  float currentPoint = 0;
-  float currentGameTime = 0;  // seconds of frame time since the first frame
+  float currentPoint = 0;           // points scored this level
+  float currentGameTime = 0;        // seconds of frame time since the first frame
   TriggerCondition currentCondition = TriggerCondition::onEnd;
   bool isGameOver = false;
   bool isInvokeSystemStopped = false;
@@ -108,7 +108,7 @@ class scrGameManager : public Behaviour {
   std::vector<EventStruct> EventList;     // editor
   std::vector<InvokeStruct> InvokeList;   // editor
 
-  // --- camera (world positions)
+  // --- camera (world positions, m)
   bool isCameraFollow = true;
   vec3 cameraMinPos{0};
   vec3 camMaxPosition{0};
@@ -120,9 +120,9 @@ class scrGameManager : public Behaviour {
   Ref<Transform> endPoint;
   Ref<Transform> secondEndPoint;
   Ref<Animator> shredderMachine;
-  float shredderSpeed = 1;
+  float shredderSpeed = 1;  // factor on the shredder animation's speed
   Ref<GameObject> shredderEffect;
-  float rigidbodyEndPower = 10;
+  float rigidbodyEndPower = 10;  // N, pushing a dropped load down
 
   // --- scene references and presentation
   Ref<soPrefabDatabase> prefabDatabase;       // editor

@@ -14,9 +14,9 @@ class scrSlider : public Behaviour {
   bool isStarted = false;
   bool isFinished = false;  // never cleared
   bool destroyOnFinish = false;
-  float targetValue = 0;
-  float currentValue = 0;
-  float speed = 0;  // the slider moves speed + 1 units per second
+  float targetValue = 0;   // in the slider's own units
+  float currentValue = 0;  // in the slider's own units
+  float speed = 0;         // the slider moves speed + 1 units per second
   bool isIncrease = false;
 
   void VisitFields(FieldVisitor& v) override;

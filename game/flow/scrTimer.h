@@ -12,9 +12,9 @@ class scrTimer : public Behaviour {
  public:
   Ref<Text> myText;  // the label on the same object, taken on the first frame
   bool isIncrease = false;
-  float limit = 0;  // seconds
-  float startingValue = 0;
-  float currentValue = 0;
+  float limit = 0;          // seconds
+  float startingValue = 0;  // seconds
+  float currentValue = 0;   // seconds
   bool isStarted = false;
   bool isFinished = false;  // never cleared
   bool destroyOnFinish = false;

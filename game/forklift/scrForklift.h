@@ -59,15 +59,15 @@ class scrForklift : public Behaviour {
   void ShredItem(Ref<scrJunk> junk);
   Transform* RandomMainPoint();
 
-  float LengthScale = 0;
-  float weightBonus = 0;
-  int currenItemCount = 0;
+  float LengthScale = 0;    // factor, 0..2: the lift rises 16 m x this
+  float weightBonus = 0;    // items it may carry (the manager's power)
+  int currenItemCount = 0;  // items on the forks
   Ref<CharacterController> cc;
   Ref<scrForkLiftPalet> myPalet;
   std::vector<Ref<scrJunk>> currentJunk;
   bool isDropping = false;
   bool isSpendGas = false;
-  vec3 liftStartingPos{0};
+  vec3 liftStartingPos{0};  // m, the lift's local position at start
   bool isLiftAnimationTriggered = false;
   float cameraOffsetX_ = 0;  // the camera's x from the truck's, taken when play begins
 };

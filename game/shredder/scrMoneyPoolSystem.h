@@ -14,7 +14,7 @@ class scrMoneyPoolSystem : public Behaviour {
  public:
   std::vector<Ref<scrMoney>> pooledObjects;  // in creation order
   Ref<scrMoney> objectToPool;                // the coin template
-  int amountToPool = 0;
+  int amountToPool = 0;                      // coins
 
   void VisitFields(FieldVisitor& v) override {
     v("pooledObjects", pooledObjects);

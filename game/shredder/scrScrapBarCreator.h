@@ -27,8 +27,8 @@ class scrScrapBarCreator : public Behaviour {
   };
   struct BeltItemStruct {
     Ref<GameObject> item;
-    int beltId = 0;
-    int posId = 0;  // the path point the bar moves toward
+    int beltId = 0;  // index into beltTransforms
+    int posId = 0;   // the path point the bar moves toward
   };
 
   inline static Ref<scrScrapBarCreator> manager;
@@ -36,13 +36,13 @@ class scrScrapBarCreator : public Behaviour {
   float scrapCost = 1;         // scrap points per bar
   float ticker = 0.5f;         // least seconds between two bars
   float itemMoveDuration = 1;  // seconds; one leg takes this / the belt's point count
-  float beltTextureSpeed = 1;
+  float beltTextureSpeed = 1;  // factor; the texture scrolls 0.1 widths per second x this
   Ref<GameObject> scrapBarTemp;
   Ref<Transform> slotParent;
   std::vector<BeltTransformStruct> beltTransforms;
   Ref<MeshRenderer> beltMaterial;
   float currentScrapPoint = 0;  // public: the shredder drops add to it
-  int lastSelectedId = 0;
+  int lastSelectedId = 0;       // index into beltTransforms
 
   void VisitFields(FieldVisitor& v) override;
   void OnCreate() override;
@@ -63,9 +63,9 @@ class scrScrapBarCreator : public Behaviour {
   bool CheckData();
 
   std::vector<ItemSlotStruct> _itemSlots;
-  float _timer = 0;
-  int beltIdTracker_ = 0;
-  int itemCountOnBelt_ = 0;
+  float _timer = 0;          // seconds to the next bar
+  int beltIdTracker_ = 0;    // index into beltTransforms
+  int itemCountOnBelt_ = 0;  // bars
   bool dataOk_ = true;
 };
 

@@ -65,8 +65,8 @@ class scrCanvasManager : public Behaviour {
   std::string vibrationOnSprite, vibrationOffSprite;
 
   // --- run-time state
-  int isGameLoopFinished = 0;
-  int complatedLevelCount = 0;
+  int isGameLoopFinished = 0;   // 1 once the last level was won (stored)
+  int complatedLevelCount = 0;  // levels won, from the store
   bool isSoundOn = true;
   bool isMusicOn = true;
   bool isVibrationOn = true;

@@ -79,6 +79,9 @@ TEST(InputScript, RefusesBadScriptsNamingTheEvent) {
       {R"([{"frame": 1, "screenshot": "../a.png"}])", "event 0: \"screenshot\" must stay"},
       {R"([{"frame": 1, "screenshot": "a/../../b.png"}])", "event 0: \"screenshot\" must stay"},
       {R"([{"frame": 1, "screenshot": "a\\b.png"}])", "event 0: \"screenshot\" must stay"},
+      {R"([{"frame": 1, "dt": 0}])", "event 0: \"dt\" must be seconds per frame"},
+      {R"([{"frame": 1, "dt": 2}])", "event 0: \"dt\" must be seconds per frame"},
+      {R"([{"frame": 1, "end": 1}])", "event 0: \"end\" must be true"},
   };
   for (const Case& c : cases) {
     std::string error;

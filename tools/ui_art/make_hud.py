@@ -302,7 +302,9 @@ def canvas():
             win_panel(),
             label("LevelLabel", "Level 1", 36, rect(TOP, (0, 78), (280, 44))),
             obj("Alert", rect(TOP_LEFT, (258, 44), (52, 52), pivot=CENTRE), image("alert"), active=False),
-            label("Fps", "", 16, rect(TOP_LEFT, (20, 78), (90, 22)), "#B8C2CC", "Left"),
+            # The frame rate on a dark plate of its own: legible on any ground.
+            obj("Fps", rect(TOP_LEFT, (16, 78), (52, 22)), image(color=[0, 0, 0, 0.5]),
+                text("", 16, "#F2F5F8", "Center")),
             settings_panel(),
             obj("SettingButton", rect(TOP_RIGHT, (-18, 80), (60, 60)), image("gear"), button("OpenSettings")),
             loading_panel(),

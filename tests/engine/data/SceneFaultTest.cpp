@@ -178,6 +178,23 @@ std::vector<FaultCase> Cases() {
        "",
        {"object \"A/B\", field \"dontDestroyOnLoad\": only a root object"}},
       {"SceneIsNotAnObject", "[]", {}, "", {"levels/test.json: expected a scene"}},
+      {"HandlerNamesAnOperationItsTargetLacks",
+       R"({"objects": [{"name": "A", "components": [{"type": "Button",
+          "onClick": [{"target": "@A", "operation": "Click"}, {"target": "@A", "operation": "Clik"}]}]}]})",
+       {},
+       "levels/test.json: object \"A\", component Button, field \"onClick[1].operation\": no "
+       "operation \"Clik\" on any component of @A"},
+      {"HandlerOnItsOwnObjectLacksTheOperation",
+       R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Slider",
+          "onValueChanged": [{"operation": "Release"}]}]}]}]})",
+       {},
+       "levels/test.json: object \"A/B\", component Slider, field \"onValueChanged[0].operation\": "
+       "no operation \"Release\" on its own object \"A/B\""},
+      {"HandlerWithoutAnOperationName",
+       R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "@A"}]}]}]})",
+       {},
+       "",
+       {"field \"onClick[0].operation\": a handler needs an operation name"}},
   };
 }
 
@@ -239,6 +256,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneFault, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using SceneFaults = DataTest;
+
+TEST_F(SceneFaults, HandlersNamingRegisteredOperationsLoad) {
+  const char* scene = R"({"objects": [
+    {"name": "Stick", "components": [{"type": "Joystick"}]},
+    {"name": "Play", "components": [{"type": "Button", "onClick": [
+      {"target": "@Stick", "operation": "Release"}, {"operation": "Click"}]}]}]})";
+  EXPECT_THAT(Assets().CheckSceneText(scene, "levels/ok.json"), ::testing::IsEmpty());
+  EXPECT_TRUE(Load(scene));
+}
 
 TEST_F(SceneFaults, CheckListsEveryFaultOfAFileAndLoadLogsThemAll) {
   const char* scene = R"({"objects": [

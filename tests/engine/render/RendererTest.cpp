@@ -271,3 +271,59 @@ TEST_F(Renderer, ParticleBurstsShowAroundTheirEmitter) {
 
 }  // namespace
 }  // namespace mp::test
+
+namespace mp::test {
+namespace {
+
+// A scene that does not change keeps its picture; a change anywhere in the 3D (a world-space
+// canvas included) or a new resolution scale draws it again; the interface stays at full
+// resolution under a scaled 3D.
+TEST_F(Renderer, ASettledSceneKeepsItsPictureUntilSomethingInTheThreeDChanges) {
+  AddCamera();
+  AddFrontLight();
+  MeshRenderer& box = AddMesh(MeshKind::Box, {0, 0, 5}, vec3(2), {1, 0, 0, 1});
+  Canvas& sign = AddCanvas(true);
+  sign.referenceWidth = sign.referenceHeight = 100;
+  sign.transform().SetPosition({0, 0, 3.9f});
+  sign.transform().SetLocalScale(vec3(0.01f));
+  Image& panel = AddImage(sign.transform(), {0, 0}, {100, 100}, {0, 1, 0, 1});
+  Canvas& hud = AddCanvas();
+  AddImage(hud.transform(), {0, 0}, {100, 100}, {1, 1, 1, 1});
+
+  std::string error;
+  render::RenderTarget target(540, 960);
+  auto r = render::Renderer::Create({}, error);
+  ASSERT_TRUE(r) << error;
+  target.Bind();
+  auto frame = [&] {
+    r->Render(world(), 540, 960);
+    return r->stats().pictureKept;
+  };
+  EXPECT_FALSE(frame()) << "the first frame draws";
+  EXPECT_FALSE(frame()) << "the second, finding nothing changed, draws the picture to keep";
+  EXPECT_TRUE(frame()) << "nothing changed";
+  EXPECT_EQ(r->stats().sceneDrawCalls, 0);
+  EXPECT_TRUE(Near(target.Read().At(270, 480), {0, 255, 0, 255})) << "the kept picture";
+
+  panel.color = vec4(1);
+  target.Bind();
+  EXPECT_FALSE(frame()) << "a world-space canvas changed";
+  EXPECT_TRUE(Near(target.Read().At(270, 480), kWhite));
+  target.Bind();
+  frame();
+  EXPECT_TRUE(frame());
+  box.material.color = vec4(0, 0, 1, 1);
+  EXPECT_FALSE(frame()) << "a mesh changed";
+
+  r->ReportFrameTime(100);  // far over budget: the 3D at half resolution
+  target.Bind();
+  EXPECT_FALSE(frame()) << "a new scale";
+  EXPECT_FLOAT_EQ(r->stats().resolutionScale, 0.5f);
+  PixelImage img = target.Read();
+  EXPECT_TRUE(Near(img.At(270, 480), kWhite)) << "the 3D scaled up to the screen";
+  EXPECT_TRUE(Near(img.At(99, 99), kWhite)) << "the interface at full resolution";
+  EXPECT_TRUE(Near(img.At(101, 101), kBlue));
+}
+
+}  // namespace
+}  // namespace mp::test

@@ -47,6 +47,8 @@ class ShadowMap : public RenderTest {
     std::string error;
     auto r = render::Renderer::Create(opts, error);
     EXPECT_TRUE(r) << error;
+    // Every frame draws its scene: the casters' stillness is counted over drawn frames.
+    if (r) r->keepSettledPicture = false;
     return r;
   }
   // One frame into the target; the colour of the floor at world point `at`.

@@ -4,7 +4,8 @@
 
 #include <climits>
 
-#include "game/flow/LevelWorld.h"
+#include "engine/data/data.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {
@@ -105,9 +106,15 @@ TEST(AdSettings, HooksBeforeAnyLoaderAreHarmless) {
   lw.plan(0).setUp = [](scrGameManager& g) { g.isDebug = true; };
   lw.Start(0);
   ASSERT_FALSE(lw.gm().remoteConfigTaskCompletion);
+  nlohmann::json before = DumpFields(lw.gm());
+  float interval = G::INTERSTITIAL_AD_TIME_INTERVAL;
+  size_t lines = lw.log().lines().size();
   lw.gm().OnRemoteConfigLoadingSucceeded({});
   lw.gm().OnRemoteConfigLoadingFailed();
-  SUCCEED();
+  EXPECT_FALSE(lw.gm().remoteConfigTaskCompletion);
+  EXPECT_EQ(DumpFields(lw.gm()), before) << "the manager is unchanged";
+  EXPECT_EQ(G::INTERSTITIAL_AD_TIME_INTERVAL, interval);
+  EXPECT_EQ(lw.log().lines().size(), lines) << "nothing is logged";
 }
 
 // ------------------------------------------------------------ the decision

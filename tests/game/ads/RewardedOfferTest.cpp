@@ -2,7 +2,7 @@
 // the availability query, and the grants of the game-over and upgrade offers.
 #include <gtest/gtest.h>
 
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/ui/Button.h"
 #include "game/ads/scrTestAdPanel.h"
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

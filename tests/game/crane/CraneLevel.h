@@ -9,9 +9,9 @@
 #include "game/junk/scrJunk.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
-#include "game/flow/LevelWorld.h"
 #include "game/flow/scrGameManager.h"
 #include "game/shredder/scrScrapBarCreator.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 

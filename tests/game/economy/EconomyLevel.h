@@ -17,7 +17,7 @@
 #include "game/economy/soLengthUpgrade.h"
 #include "game/economy/soPowerUpgrade.h"
 #include "game/economy/soSizeUpgrade.h"
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 

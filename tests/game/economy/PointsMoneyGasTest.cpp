@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "game/common/MoneyText.h"
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

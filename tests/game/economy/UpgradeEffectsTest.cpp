@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/fx/ParticleSystem.h"
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "game/flow/LevelWorld.h"
 #include "game/flow/scrMoveWithWaypoints.h"
 #include "game/flow/scrSlider.h"
 #include "game/flow/scrTimer.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {
@@ -298,9 +298,14 @@ TEST(Waypoints, DestroyedObjectEndsTheLegsQuietly) {
   MoverScene s;
   s.Add().Setup({{1, 0, 0}, {2, 0, 0}}, 0.2f, EaseType::Linear);
   s.lw.Step(0.1f);
+  Ref<GameObject> mover(s.obj);
+  ASSERT_GT(Tweens().ActiveCount(s.obj->transform()), 0);
+  size_t lines = s.lw.log().lines().size();
   s.lw.world().Destroy(*s.obj);
   s.lw.Step(1);
-  SUCCEED();
+  EXPECT_FALSE(mover) << "the object is gone";
+  EXPECT_EQ(Tweens().ActiveCount(), 0) << "no leg outlives its object";
+  EXPECT_EQ(s.lw.log().lines().size(), lines) << "nothing is logged";
 }
 
 }  // namespace

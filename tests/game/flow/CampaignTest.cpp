@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/flow/LevelWorld.h"
 #include "game/flow/soCampaign.h"
 #include "game/ui/CampaignStrip.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

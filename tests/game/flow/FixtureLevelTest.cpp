@@ -4,7 +4,7 @@
 
 #include "engine/data/data.h"
 #include "engine/render/Camera.h"
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

@@ -3,7 +3,7 @@
 // events, Restart after a win and after a loss, and the quit step.
 #include <gtest/gtest.h>
 
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

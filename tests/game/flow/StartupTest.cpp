@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/Analytics.h"
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <climits>
 #include <cmath>
 
-#include "game/flow/LevelWorld.h"
 #include "game/flow/scrMoveWithWaypoints.h"
 #include "game/flow/scrSlider.h"
 #include "game/flow/scrTimer.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

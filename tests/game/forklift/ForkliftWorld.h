@@ -10,10 +10,10 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/Joystick.h"
 #include "game/junk/scrJunk.h"
-#include "game/flow/LevelWorld.h"
 #include "game/forklift/scrForkLiftPalet.h"
 #include "game/forklift/scrForklift.h"
 #include "game/shredder/scrScrapBarCreator.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 

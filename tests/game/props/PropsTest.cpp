@@ -9,12 +9,12 @@
 #include "engine/fx/Device.h"
 #include "engine/physics/physics.h"
 #include "game/junk/scrJunk.h"
-#include "game/flow/LevelWorld.h"
 #include "game/props/MouseManager.h"
 #include "game/props/Rotate.h"
 #include "game/props/conveyorBand.h"
 #include "game/props/scrCubeLevelCreator.h"
 #include "game/props/scrPlayer.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

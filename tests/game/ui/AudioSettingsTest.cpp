@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/fx/Device.h"
-#include "game/flow/LevelWorld.h"
+#include "support/LevelWorld.h"
 
 namespace mp::test {
 namespace {

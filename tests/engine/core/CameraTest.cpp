@@ -1,6 +1,6 @@
 // The camera's math, without drawing: which camera is the main one, world points to screen
 // pixels (x right, y down from the top left) and back as rays.
-#include "engine/render/Camera.h"
+#include "engine/core/Camera.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,10 @@
-#include "engine/render/Camera.h"
+#include "engine/core/Camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ReferenceScreen.h"
-#include "engine/core/Types.h"
 #include "engine/core/World.h"
-#include "engine/render/Light.h"
 
 namespace mp {
 
@@ -45,14 +43,11 @@ Ray Camera::ScreenPointToRay(vec2 pixel, vec2 size) const {
 }
 
 Camera* Camera::Main(const World& world) {
-  for (GameObject* o : world.FindAllWithTag("MainCamera"))
+  thread_local std::vector<GameObject*> tagged;  // kept: asked several times a frame
+  world.FindAllWithTag("MainCamera", tagged);
+  for (GameObject* o : tagged)
     if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
   return nullptr;
-}
-
-void RegisterRenderTypes() {
-  Types().Add<Camera>("Camera");
-  Types().Add<Light>("Light");
 }
 
 }  // namespace mp
