@@ -6,6 +6,7 @@
 #include "engine/store/Store.h"
 #include "game/ads/scrTestAdPanel.h"
 #include "game/common/Numbers.h"
+#include "game/common/StoreKeys.h"
 #include "game/economy/EconomyLedger.h"
 #include "game/flow/scrGameManager.h"
 
@@ -88,7 +89,7 @@ void AdPacer::ShowInterstitialAd() {
   }
 
   bool eligible = gm_.currentLevelID != 0;
-  if (!eligible) eligible = Settings().GetInt("lvl" + std::to_string(gm_.currentLevelID), 0) != 0;
+  if (!eligible) eligible = Settings().GetInt(store_keys::LevelWon(gm_.currentLevelID), 0) != 0;
   if (!eligible) {
     gm_.firstLevelAttemptCounter = SaturatingAdd(gm_.firstLevelAttemptCounter, 1);
     eligible = gm_.firstLevelAttemptCounter >= gm_.INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT;
@@ -145,7 +146,7 @@ void AdPacer::GetRewardedAdBonus() {
     case RewardTypeEnum::GetTriple:
       if (EconomyLedger(gm_).IsFiniteCredit(gm_.currentMoney, 2 * gm_.gainedMoney, "money")) {
         gm_.currentMoney += 2 * gm_.gainedMoney;
-        Settings().SetFloat("Money", gm_.currentMoney);
+        Settings().SetFloat(store_keys::kMoney, gm_.currentMoney);
       }
       gm_.Restart();
       return;

@@ -9,6 +9,7 @@
 #include "engine/store/Store.h"
 #include "game/common/MoneyText.h"
 #include "game/common/Numbers.h"
+#include "game/common/StoreKeys.h"
 #include "game/flow/scrGameManager.h"
 
 namespace mp {
@@ -31,14 +32,14 @@ void EconomyLedger::CreditScore(float money) {
       IsFiniteCredit(gm_.gainedMoney, credit, "money")) {
     gm_.currentMoney += credit;
     gm_.gainedMoney += credit;
-    Settings().SetFloat("Money", gm_.currentMoney);
+    Settings().SetFloat(store_keys::kMoney, gm_.currentMoney);
   }
 }
 
 void EconomyLedger::Spend(float cost) {
   gm_.currentMoney -= std::fabs(cost);
   if (!(gm_.currentMoney > 0)) gm_.currentMoney = 0;
-  Settings().SetFloat("Money", gm_.currentMoney);
+  Settings().SetFloat(store_keys::kMoney, gm_.currentMoney);
 }
 
 EconomyLedger::GasLeft EconomyLedger::BurnGas(float seconds) {
@@ -55,7 +56,7 @@ void EconomyLedger::Refill() {
 }
 
 std::string EconomyLedger::MoneyLabel() const {
-  float stored = Settings().GetFloat("Money", 0);
+  float stored = Settings().GetFloat(store_keys::kMoney, 0);
   if (stored > 1000) return MoneyText(stored);
   return "$" + std::to_string(TruncateToInt(gm_.currentMoney));
 }

@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/common/MoneyText.h"
 #include "game/common/Numbers.h"
+#include "game/common/StoreKeys.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
 #include "game/flow/Analytics.h"
@@ -146,7 +147,7 @@ void scrGameManager::OnCreate() {
   isGameStarted = true;
   if (isDebug) return;
 
-  int last = Settings().GetInt("lastPlayedLevel", 0);
+  int last = Settings().GetInt(store_keys::kLastPlayedLevel, 0);
   if (last == 0) {
     StartGameAsync();
     return;
@@ -195,8 +196,8 @@ void scrGameManager::FirstFrameScene() {
   pufEffectPowerUpgrade = effectOf("particleUpgrade");
   pufEffectLengthUpgrade = effectOf("lengthUpgrade");
 
-  isSoundOn = Settings().GetInt("isSoundOn", 1) == 1;
-  isMusicOn = Settings().GetInt("isMusicOn", 1) == 1;
+  isSoundOn = Settings().GetInt(store_keys::kSoundOn, 1) == 1;
+  isMusicOn = Settings().GetInt(store_keys::kMusicOn, 1) == 1;
   currentLevelID = world().activeSceneIndex();
 
   world().time.targetFrameRate = 300;
@@ -216,7 +217,7 @@ void scrGameManager::FirstFrameScene() {
   else if (magnetController)
     Missing("magnetController.joystick");
 
-  currentMoney = Settings().GetFloat("Money", 0);
+  currentMoney = Settings().GetFloat(store_keys::kMoney, 0);
   if (isDebug) currentMoney = float(startingMoney);
 
   if (camera) cameraMinPos = camera->position();
@@ -229,18 +230,18 @@ void scrGameManager::FirstFrameScene() {
 }
 
 int scrGameManager::LevelNumber() const {
-  bool wonBefore = Settings().GetInt("lvl" + std::to_string(currentLevelID), 0) != 0;
+  bool wonBefore = Settings().GetInt(store_keys::LevelWon(currentLevelID), 0) != 0;
   return wonBefore ? complatedLevelCount : currentLevelID;
 }
 
 // Steps 12 to 15: the stored progress and the attempt count.
 void scrGameManager::FirstFrameProgress() {
   Store& store = Settings();
-  store.SetInt("lastPlayedLevel", currentLevelID);
-  complatedLevelCount = store.GetInt("complatedLevelCount", 0);
+  store.SetInt(store_keys::kLastPlayedLevel, currentLevelID);
+  complatedLevelCount = store.GetInt(store_keys::kCompletedLevelCount, 0);
 
-  bool wonBefore = store.GetInt("lvl" + std::to_string(currentLevelID), 0) != 0;
-  std::string attemptKey = "lvl" + std::to_string(LevelNumber()) + "attempt";
+  bool wonBefore = store.GetInt(store_keys::LevelWon(currentLevelID), 0) != 0;
+  std::string attemptKey = store_keys::LevelAttempts(LevelNumber());
   int attempts = store.GetInt(attemptKey, 0);
   if (attempts == 0) shouldOpenLoading = true;
   store.SetInt(attemptKey, SaturatingAdd(attempts, 1));

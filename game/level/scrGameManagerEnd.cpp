@@ -10,6 +10,7 @@
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
 #include "game/common/Numbers.h"
+#include "game/common/StoreKeys.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
 #include "game/economy/soUpgrade.h"
@@ -36,13 +37,13 @@ void scrGameManager::Win() {
   if (currentCondition == TriggerCondition::onWin) return;
   StopEngineSound();
   Store& store = Settings();
-  if (currentLevelID >= world().sceneCount() - 1) store.SetInt("isGameLoopFinished", 1);
-  std::string wonKey = "lvl" + std::to_string(currentLevelID);
+  if (currentLevelID >= world().sceneCount() - 1) store.SetInt(store_keys::kGameLoopFinished, 1);
+  std::string wonKey = store_keys::LevelWon(currentLevelID);
   if (store.GetInt(wonKey, 0) == 0) store.SetInt(wonKey, 1);
 
   currentCondition = TriggerCondition::onWin;
   TriggerEvents();
-  store.SetInt("complatedLevelCount", SaturatingAdd(complatedLevelCount, 1));
+  store.SetInt(store_keys::kCompletedLevelCount, SaturatingAdd(complatedLevelCount, 1));
   if (scrPlayer::manager) scrPlayer::manager->Win();
 
   isGameOver = true;
@@ -52,7 +53,7 @@ void scrGameManager::Win() {
 
   // A win keeps the money earned in the level: "Money" is stored as it stands, and the
   // panel counts the earnings up.
-  store.SetFloat("Money", currentMoney);
+  store.SetFloat(store_keys::kMoney, currentMoney);
   CountGainedMoney(hud ? hud->winGainedMoneyDisplayer : Ref<Text>(), {});
 
   if (hud && hud->tapToNextLabel) hud->tapToNextLabel->SetActive(false);
