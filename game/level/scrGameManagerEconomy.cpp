@@ -1,11 +1,7 @@
 // The game manager's points, money and gas as the level shows them: scores with their
 // progress tween and win check, the money label, coins, the low-gas warning and loss, and the
 // refill to continue. The arithmetic and the store writes are the economy ledger's.
-#include <algorithm>
-#include <cmath>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "engine/Engine.h"
 #include "engine/store/Store.h"

@@ -1,8 +1,6 @@
 // The play sequence and the camera: the play button, video-mode play, the trailer's
 // fly-over (once per build index in the life of the store) and the three camera stages, whose
 // moves are the camera rig's (game/flow/CameraRig).
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/Engine.h"
