@@ -2,11 +2,11 @@
 // `manager` and holds the level's tuning (editor fields) and running state; level files,
 // probes, input-script calls and the store name its fields, operations and statics. Its
 // logic lives in plain classes of the subsystems it forwards to: the timeline runner and the
-// camera rig (game/flow), the economy ledger (game/economy), the level audio (game/ui) and
-// the ad pacer (game/ads); the operations that join several subsystems (start-up, frame step,
-// play, level end, shop, upgrade effects) are in game/level. This header sees only
-// game/common and game/flow, so every subsystem may include it. It lives as long as its
-// scene; the static fields live as long as the process.
+// camera rig (game/flow), the economy ledger (game/economy), the level audio and the upgrade
+// shop (game/ui), the ad pacer (game/ads). The operations that join several subsystems
+// (start-up, frame step, play, level end, upgrade effects) are in game/level. This header
+// sees only game/common and game/flow, so every subsystem may include it. It lives as long
+// as its scene; the static fields live as long as the process.
 #pragma once
 
 #include <functional>
@@ -235,7 +235,7 @@ class scrGameManager : public Behaviour {
   void GetBonusPower(float _power, float _penalty);
   float GetPower() const { return power; }
 
-  // --- upgrade shop buttons (bodies in game/level)
+  // --- upgrade shop buttons (game/ui: UpgradeShop)
   void HandleUpgradeButtons();
   // Shows the in-level cards named in shopCards (all when it is empty), the rest hidden.
   void ShowShopCards();
@@ -283,7 +283,6 @@ class scrGameManager : public Behaviour {
   // True when `total` + `amount` (of points, money or gas) is a finite float; otherwise logs
   // that the credit is refused, and the caller leaves the total as it was.
   bool IsFiniteCredit(float total, float amount, const char* what);
-  void PressUpgrade(soUpgrade* _upgrade, bool withClick);
 
   bool isLeavingForStoredLevel_ = false;  // creation asked for the stored level instead
   float gameOverMoneyCounter_ = 0;        // the end panel's counted money

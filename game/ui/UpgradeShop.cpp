@@ -1,6 +1,5 @@
-// The game manager's upgrade shop: the refresh of every button of both HUD lists (price or
-// "MAX", level, size and tint), and the two press handlers with their grow animation and the
-// busy flag that keeps a second press (and the refreshes) out until the purchase has run.
+#include "game/ui/UpgradeShop.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -67,46 +66,38 @@ void ShowListedCards(std::vector<UpgradeStruct>& list, const std::vector<std::st
 
 }  // namespace
 
-void scrGameManager::ShowShopCards() {
+void UpgradeShop::ShowShopCards() {
   scrCanvasManager* hud = scrCanvasManager::manager.get();
-  if (!hud || shopCards.empty()) return;
-  ShowListedCards(hud->upgradeList, shopCards);
+  if (!hud || gm_.shopCards.empty()) return;
+  ShowListedCards(hud->upgradeList, gm_.shopCards);
 }
 
-void scrGameManager::HandleUpgradeButtons() {
-  if (isUpgradeButtonBusy) return;
+void UpgradeShop::Refresh() {
+  if (gm_.isUpgradeButtonBusy) return;
   scrCanvasManager* hud = scrCanvasManager::manager.get();
   if (!hud) return;
   for (auto* list : {&hud->upgradeList, &hud->permaUpgradeList})
-    for (UpgradeStruct& entry : *list) RefreshButton(*this, entry);
+    for (UpgradeStruct& entry : *list) RefreshButton(gm_, entry);
 }
 
-void scrGameManager::GetUpgradeFromButton(soUpgrade* _upgrade) {
-  PressUpgrade(_upgrade, true);
-}
+void UpgradeShop::Press(soUpgrade* _upgrade, bool withClick) {
+  if (!_upgrade || gm_.isUpgradeButtonBusy || _upgrade->IsMaxLevel()) return;
+  if (_upgrade->GetCost() > gm_.currentMoney) return;
+  if (withClick) gm_.PlayUISound();
 
-void scrGameManager::GetPermaUpgradeFromButton(soUpgrade* _upgrade) {
-  PressUpgrade(_upgrade, false);
-}
-
-void scrGameManager::PressUpgrade(soUpgrade* _upgrade, bool withClick) {
-  if (!_upgrade || isUpgradeButtonBusy || _upgrade->IsMaxLevel()) return;
-  if (_upgrade->GetCost() > currentMoney) return;
-  if (withClick) PlayUISound();
-
-  GameObject* pressed = UiEvents(world()).selected();
+  GameObject* pressed = UiEvents(gm_.world()).selected();
   Transform* target = pressed ? pressed->transform().parent() : nullptr;
   if (!target) {
     _upgrade->Upgrade(true, false);
-    isUpgradeButtonBusy = false;
-    HandleUpgradeButtons();
+    gm_.isUpgradeButtonBusy = false;
+    Refresh();
     return;
   }
-  isUpgradeButtonBusy = true;
+  gm_.isUpgradeButtonBusy = true;
   Tweens().Kill(*target, true);
   Ref<soUpgrade> upgrade = _upgrade;
-  Ref<scrGameManager> self = this;
-  Tweens().Scale(*target, upgradeImageBigScale, 0.1f).OnComplete([upgrade, self] {
+  Ref<scrGameManager> self = &gm_;
+  Tweens().Scale(*target, gm_.upgradeImageBigScale, 0.1f).OnComplete([upgrade, self] {
     if (upgrade) upgrade->Upgrade(true, false);
     if (!self) return;
     self->isUpgradeButtonBusy = false;
