@@ -8,7 +8,8 @@ KILLS ?= 100
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test deps configure build bench golden asan-build asan-test soak kill-test fuzz clean
+.PHONY: play test deps configure build bench golden asan-build asan-test soak kill-test fuzz clean \
+        web web-serve web-test
 
 play: build
 	$(BUILD)/magpile play
@@ -57,6 +58,24 @@ fuzz:
 	cmake --preset fuzz > /dev/null
 	cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# The web build under build/web (web/): its libraries built once under build/web-deps.
+WEB_PORT ?= 8080
+web:
+	bash scripts/deps.sh --web
+	bash web/deps.sh build/web-deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B build/web-cmake -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node > /dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build build/web-cmake -j $(JOBS)
+
+# Serves build/web on 127.0.0.1 (WEB_HOST=0.0.0.0 for a phone on the same network).
+WEB_HOST ?= 127.0.0.1
+web-serve: web
+	cd build/web && python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST)
+
+# Headless Chromium plays the page on a phone's viewport (web/test.mjs).
+web-test: web build
+	bash web/test.sh
 
 clean:
 	rm -rf build

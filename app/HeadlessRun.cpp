@@ -67,15 +67,6 @@ int FrameCount(const HostOptions& o, const std::vector<InputEvent>& events) {
 
 }  // namespace
 
-std::string DefaultAssetsDir() {
-  if (const char* env = std::getenv("MAGPILE_ASSETS"); env && *env) return env;
-#ifdef MAGPILE_ASSETS_DIR
-  return MAGPILE_ASSETS_DIR;
-#else
-  return "assets";
-#endif
-}
-
 int RunHeadless(const HostOptions& options) {
   if (!(options.dt > 0) || options.dt > 1) {
     fmt::print(stderr, "run: --dt must be seconds per frame in (0, 1], got {}\n", options.dt);
@@ -173,6 +164,11 @@ int RunHeadless(const HostOptions& options) {
   if (!player.finished())
     fmt::print(stderr, "run: {} input events come after the last frame and were not applied\n",
                player.pending());
+  if (player.failedCount() > 0) {
+    fmt::print(stderr, "run: {} input events could not be carried out (see the \"input:\" lines)\n",
+               player.failedCount());
+    code = 1;
+  }
 
   for (const std::string& probe : options.probes) {
     std::string error;

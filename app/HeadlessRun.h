@@ -12,9 +12,6 @@ namespace mp::app {
 // Frames run when neither frames nor seconds are given.
 constexpr double kDefaultRunSeconds = 10;
 
-// The assets folder: MAGPILE_ASSETS from the environment, else the build's assets/.
-std::string DefaultAssetsDir();
-
 // Exit codes: 0 done; 1 the build list or the first scene was refused, or a probe was not
 // found; 2 bad options or a bad input script.
 int RunHeadless(const HostOptions& options);

@@ -39,4 +39,7 @@ struct HostOptions {
   bool logStoreWrites = false;  // "store writing ..." before and "store write ..." after each write
 };
 
+// The assets folder: MAGPILE_ASSETS from the environment, else the build's assets/.
+std::string DefaultAssetsDir();
+
 }  // namespace mp::app

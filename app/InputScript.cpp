@@ -240,6 +240,7 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text, s
   for (size_t i = 0; i < doc.size(); ++i) {
     InputEvent e;
     e.index = i;
+    e.scripted = true;
     std::string why;
     if (!ReadEvent(doc[i], e, why)) {
       error = fmt::format("event {}: {}", i, why);
@@ -282,9 +283,7 @@ void InputPlayer::BeginFrame(World& world, int frame) {
 }
 
 void InputPlayer::Apply(World& world, const InputEvent& e) {
-  auto note = [&](const std::string& text) {
-    world.log.Write(fmt::format("input: event {}: {}", e.index, text));
-  };
+  auto note = [&](const std::string& text) { Fail(world, e, text); };
   switch (e.kind) {
     case InputEvent::Kind::Joystick: {
       auto sticks = world.FindObjectsOfType<Joystick>(true);
@@ -339,6 +338,11 @@ void InputPlayer::Apply(World& world, const InputEvent& e) {
   }
 }
 
+void InputPlayer::Fail(World& world, const InputEvent& e, const std::string& why) {
+  world.log.Write(fmt::format("input: event {}: {}", e.index, why));
+  if (e.scripted) ++failed_;
+}
+
 void InputPlayer::ApplyPointer(World& world, const InputEvent& e) {
   vec2 screen = hooks_.screenSize;
   vec2 toScreen = screen / kReferenceScreen;
@@ -347,8 +351,7 @@ void InputPlayer::ApplyPointer(World& world, const InputEvent& e) {
     GameObject* target = world.FindPath(e.text);
     RectTransform* rect = target ? target->GetComponent<RectTransform>() : nullptr;
     if (!rect) {
-      world.log.Write(
-          fmt::format("input: event {}: no interface object \"{}\" to point at", e.index, e.text));
+      Fail(world, e, fmt::format("no interface object \"{}\" to point at", e.text));
       return;
     }
     Rect r = rect->ScreenRect(screen);

@@ -35,6 +35,7 @@ struct InputEvent {
   double seconds = 0;         // FrameTime: seconds per frame, in (0, 1]
   std::string text;           // Click, Pointer "on": the object's path; Call: "Type.Operation";
                               // Screenshot: the PNG file
+  bool scripted = false;      // read from a script (not queued by the autoplay bot)
 };
 
 // The events of a script, or nothing with `error` naming the event ("event 3: ...").
@@ -69,7 +70,8 @@ class InputPlayer {
 
   // Call at the start of each frame, after Input::BeginFrame and before World::Frame:
   // releases what the last frame pressed, then applies every event that is due. Targets
-  // that are missing are logged ("input: ...") and skipped.
+  // that are missing are logged ("input: ...") and skipped; a script's are counted in
+  // failedCount().
   void BeginFrame(World& world, int frame);
   // Adds an event after the script's own (the autoplay bot feeds its input this way).
   void Queue(InputEvent e) {
@@ -89,11 +91,14 @@ class InputPlayer {
   std::optional<float> FrameTimeAt(const World& world, int frame) const;
   // The events applied by the last BeginFrame, in order (a recorder copies them).
   const std::vector<InputEvent>& applied() const { return appliedNow_; }
+  // Script events that could not be carried out (a missing object, operation or joystick).
+  int failedCount() const { return failed_; }
   size_t pending() const { return events_.size() - applied_; }
 
  private:
   void Apply(World& world, const InputEvent& e);
   void ApplyPointer(World& world, const InputEvent& e);
+  void Fail(World& world, const InputEvent& e, const std::string& why);
 
   std::vector<InputEvent> events_;
   std::vector<bool> done_ = std::vector<bool>(events_.size(), false);
@@ -105,6 +110,7 @@ class InputPlayer {
   std::vector<InputEvent> appliedNow_;
   std::optional<float> frameTime_;
   bool ended_ = false;
+  int failed_ = 0;
 };
 
 }  // namespace mp::app

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "app/HeadlessRun.h"
+#include "app/HostOptions.h"
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/Overlay.h"
@@ -71,11 +71,15 @@ int KeyCode(SDL_Keycode k) {
 // would run unseen, at full speed, until killed. An explicit SDL_VIDEODRIVER (offscreen for
 // scripted runs, or a console driver) is the player's own choice.
 bool NoDisplay() {
+#ifdef __EMSCRIPTEN__
+  return false;  // the browser's canvas is the display
+#else
   auto unset = [](const char* name) {
     const char* v = std::getenv(name);
     return !v || !*v;
   };
   return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
+#endif
 }
 
 class Host {
@@ -298,14 +302,36 @@ class Host {
 
 }  // namespace
 
-int RunWindow(const HostOptions& o) {
+struct WindowSession::Parts {
+  HostOptions options;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<render::GlWindow> window;
+  std::unique_ptr<render::Renderer> renderer;
+  std::unique_ptr<InputPlayer> player;
+  std::unique_ptr<Host> host;
+  std::function<bool(World&, const SceneInfo&)> build;  // the data layer's scene builder
+};
+
+WindowSession::WindowSession() : parts_(std::make_unique<Parts>()) {}
+WindowSession::~WindowSession() {
+  // The host's driver lets go of the world before the engine goes.
+  parts_->host.reset();
+}
+
+Engine& WindowSession::engine() {
+  return *parts_->engine;
+}
+
+std::unique_ptr<WindowSession> WindowSession::Open(const HostOptions& options, int& exitCode) {
+  const HostOptions& o = options;
+  exitCode = 2;
   if (o.width <= 0 || o.height <= 0 || o.width > 8192 || o.height > 8192) {
     fmt::print(stderr, "play: window size {}x{} is out of range\n", o.width, o.height);
-    return 2;
+    return nullptr;
   }
   if (!std::isfinite(o.seconds)) {
     fmt::print(stderr, "play: --seconds must be a finite number of seconds, got {}\n", o.seconds);
-    return 2;
+    return nullptr;
   }
   std::vector<InputEvent> events;
   if (!o.inputScript.empty()) {
@@ -313,20 +339,24 @@ int RunWindow(const HostOptions& o) {
     auto loaded = LoadInputScript(o.inputScript, error);
     if (!loaded) {
       fmt::print(stderr, "play: input script {}: {}\n", o.inputScript, error);
-      return 2;
+      return nullptr;
     }
     events = std::move(*loaded);
   }
   if (!o.headless && NoDisplay()) {
     fmt::print(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
-    return 1;
+    exitCode = 1;
+    return nullptr;
   }
+  std::unique_ptr<WindowSession> session(new WindowSession());
+  Parts& p = *session->parts_;
+  p.options = o;
   std::string storePath = o.storePath.empty() ? Store::DefaultPath() : o.storePath;
   if (storePath.empty()) storePath = ":memory:";
   std::string assetsDir = o.assetsDir.empty() ? DefaultAssetsDir() : o.assetsDir;
 
-  Engine engine(EngineOptions{assetsDir, storePath, o.seed});
-  World& world = engine.world();
+  p.engine = std::make_unique<Engine>(EngineOptions{assetsDir, storePath, o.seed});
+  World& world = p.engine->world();
   for (const std::string& line : world.log.lines()) PrintLine(line);
   world.log.sink = PrintLine;
   // Sound and rumble reach the player in a shown window; an offscreen one stays silent.
@@ -335,51 +365,62 @@ int RunWindow(const HostOptions& o) {
     Fx(world).SetHaptics(OpenSdlHaptics());
   }
 
+  exitCode = 1;
   render::WindowSettings ws;
   ws.title = "Magpile";
   ws.width = o.width;
   ws.height = o.height;
   ws.headless = o.headless;
   std::string error;
-  auto window = render::GlWindow::Open(ws, error);
-  if (!window) {
+  p.window = render::GlWindow::Open(ws, error);
+  if (!p.window) {
     fmt::print(stderr, "play: {}\n", error);
-    return 1;
+    return nullptr;
   }
   render::RendererOptions ro;
   ro.assetsDir = assetsDir;
   ro.pipelinedShadows = true;
   ro.log = [&world](const std::string& line) { world.log.Write(line); };
-  auto renderer = render::Renderer::Create(ro, error);
-  if (!renderer) {
+  p.renderer = render::Renderer::Create(ro, error);
+  if (!p.renderer) {
     fmt::print(stderr, "play: the renderer cannot start: {}\n", error);
-    return 1;
+    return nullptr;
   }
 
   Assets().SetRoot(assetsDir);
-  if (!InstallSceneBuilder(world)) return 1;
+  if (!InstallSceneBuilder(world)) return nullptr;
   ShowRefusedScenes(world);  // a refused level shows its faults on screen
   if (o.level < 0 || o.level >= world.sceneCount()) {
     fmt::print(stderr, "play: no level {}: the build lists {} scenes\n", o.level,
                world.sceneCount());
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
-  InputPlayer player(std::move(events));
-  Host host(o, engine, *window, *renderer, player);
+  p.player = std::make_unique<InputPlayer>(std::move(events));
+  p.host = std::make_unique<Host>(p.options, *p.engine, *p.window, *p.renderer, *p.player);
   // Scene loads go through the host, which keeps the window answering meanwhile.
-  auto build = world.sceneBuilder;
-  world.sceneBuilder = [&host, build](World& w, const SceneInfo& scene) {
+  p.build = world.sceneBuilder;
+  world.sceneBuilder = [host = p.host.get(), build = p.build](World& w, const SceneInfo& scene) {
     bool ok = false;
-    host.DuringLoad([&] { return build(w, scene); }, ok);
+    host->DuringLoad([&] { return build(w, scene); }, ok);
     return ok;
   };
   world.LoadSceneNow(o.level);  // refused: the faults are on screen and in the log
-  while (host.Tick(true)) {
-  }
+  exitCode = 0;
+  return session;
+}
+
+bool WindowSession::Tick(bool pace) {
+  return parts_->host->Tick(pace);
+}
+
+int WindowSession::Finish() {
+  World& world = parts_->engine->world();
   world.Quit();
-  int code = host.SaveRecording();
-  world.sceneBuilder = build;
-  for (const std::string& probe : o.probes) {
+  int code = parts_->host->SaveRecording();
+  world.sceneBuilder = parts_->build;
+  std::string error;
+  for (const std::string& probe : parts_->options.probes) {
     if (auto value = ReadProbe(world, probe, error)) {
       PrintLine(probe + " = " + *value);
     } else {
@@ -388,6 +429,15 @@ int RunWindow(const HostOptions& o) {
     }
   }
   return code;
+}
+
+int RunWindow(const HostOptions& options) {
+  int code = 0;
+  std::unique_ptr<WindowSession> session = WindowSession::Open(options, code);
+  if (!session) return code;
+  while (session->Tick(true)) {
+  }
+  return session->Finish();
 }
 
 }  // namespace mp::app

@@ -1,6 +1,13 @@
 #include "devtools/Author.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -10,30 +17,94 @@
 #include "app/HeadlessRun.h"
 #include "engine/core/Math.h"
 #include "engine/data/data.h"
+#include "game/props/CubeGrid.h"
 
 namespace mp::app {
 
 namespace {
 
-using nlohmann::json;
+// Ordered: the file keeps its key order, so an author's diff shows only the added cubes.
+using json = nlohmann::ordered_json;
 
 struct Refused {
   std::string message;
 };
 
-bool ReadJson(const std::string& path, json& out, std::string& error) {
-  std::ifstream in(path);
+bool ReadJson(const std::string& path, json& out, std::string& error, std::string* text = nullptr) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read the file";
     return false;
   }
+  std::stringstream whole;
+  whole << in.rdbuf();
   try {
-    out = json::parse(in);
+    out = json::parse(whole.str());
   } catch (const json::exception& e) {
     error = e.what();
     return false;
   }
+  if (text) *text = whole.str();
   return true;
+}
+
+// How a scene file is laid out, so that it is written back the same way.
+struct Layout {
+  int indent = -1;  // -1: all on one line
+  char indentChar = ' ';
+  bool finalNewline = false;
+};
+
+// The indent of the file's first indented line (its first key's), as json.dump takes it.
+Layout LayoutOf(const std::string& text) {
+  Layout layout;
+  layout.finalNewline = !text.empty() && text.back() == '\n';
+  size_t line = text.find('\n');
+  if (line == std::string::npos || line + 1 >= text.size()) return layout;
+  size_t start = line + 1, end = start;
+  char c = text[start];
+  if (c != ' ' && c != '\t') return layout;
+  while (end < text.size() && text[end] == c) ++end;
+  layout.indent = int(end - start);
+  layout.indentChar = c;
+  return layout;
+}
+
+std::string Dump(const json& scene, const Layout& layout) {
+  return scene.dump(layout.indent, layout.indentChar) + (layout.finalNewline ? "\n" : "");
+}
+
+// Replaces `path` with `text` whole or not at all: written to a temporary file in the same
+// folder, flushed to the disk and checked, then renamed over the original. On any failure the
+// original stays as it was and the temporary file is removed.
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& error) {
+  std::string temp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = std::string("cannot make a temporary file beside it: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat original {};
+  if (::stat(path.c_str(), &original) == 0) ::fchmod(fd, original.st_mode & 07777);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = std::string("cannot write the file: ") + (n < 0 ? std::strerror(errno) : "no room");
+      break;
+    }
+    done += size_t(n);
+  }
+  if (done == text.size() && ::fsync(fd) != 0)
+    error = std::string("cannot write the file: ") + std::strerror(errno);
+  if (::close(fd) != 0 && error.empty())
+    error = std::string("cannot write the file: ") + std::strerror(errno);
+  if (error.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
+    error = std::string("cannot replace the file: ") + std::strerror(errno);
+  if (error.empty()) return true;
+  ::unlink(temp.c_str());
+  return false;
 }
 
 std::vector<std::string> Split(const std::string& path) {
@@ -77,11 +148,6 @@ json Array(vec3 v) {
   return json::array({clean(v.x), clean(v.y), clean(v.z)});
 }
 
-bool IsColliderType(const std::string& type) {
-  return type == "BoxCollider" || type == "SphereCollider" || type == "CapsuleCollider" ||
-         type == "CylinderCollider" || type == "CharacterController";
-}
-
 // A template name stays inside assets/: relative, without "..".
 bool SafeName(const std::string& name) {
   return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos &&
@@ -113,14 +179,25 @@ json TemplateObject(const std::string& ref, json& objects, const std::string& as
   throw Refused{where + "field \"cubeTemp\" must be \"@Path\" or \"template:name\""};
 }
 
+// Objects in a template's object, itself and its children's (a nested template counts once).
+int64_t ObjectsIn(const json& object) {
+  int64_t n = 1;
+  if (object.contains("children") && object["children"].is_array())
+    for (const json& child : object["children"]) n += ObjectsIn(child);
+  return n;
+}
+
 int IntField(const json& component, const char* field, const std::string& where) {
   const json& v = component.contains(field) ? component[field] : json(0);
   if (!v.is_number_integer())
     throw Refused{where + "field \"" + std::string(field) + "\" must be a whole number"};
-  int value = v.get<int>();
+  if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT_MAX)
+                             : v.get<int64_t>() > int64_t(INT_MAX))
+    throw Refused{where + "field \"" + std::string(field) + "\" must be at most " +
+                  std::to_string(INT_MAX) + ", got " + v.dump()};
+  int value = int(v.get<int64_t>());
   if (value <= 0)
-    throw Refused{where + "field \"" + std::string(field) + "\" must be above 0, got " +
-                  std::to_string(value)};
+    throw Refused{where + "field \"" + std::string(field) + "\" must be above 0, got " + v.dump()};
   return value;
 }
 
@@ -142,6 +219,8 @@ int AddCubes(json& scene, const CreateCubesArgs& args, const std::string& assets
   int cubeSize = IntField(*creator, "cubeSize", where);
   if (!(*creator)["cubeTemp"].is_string()) throw Refused{where + "field \"cubeTemp\" is not set"};
   json cube = TemplateObject((*creator)["cubeTemp"], scene["objects"], assetsDir, where);
+  if (std::string why = cubes::Refusal(offset, cubeSize, ObjectsIn(cube)); !why.empty())
+    throw Refused{where + why};
 
   // The creator's world transform, from its ancestors' local ones.
   glm::mat4 world(1);
@@ -160,31 +239,26 @@ int AddCubes(json& scene, const CreateCubesArgs& args, const std::string& assets
   json still = cube;  // the hidden stand-still copy: no junk, no physics
   json kept = json::array();
   for (json& c : still["components"])
-    if (!(c.is_object() &&
-          (c.value("type", "") == "scrJunk" || IsColliderType(c.value("type", "")))))
-      kept.push_back(c);
+    if (!(c.is_object() && cubes::StandStillDrops(c.value("type", "")))) kept.push_back(c);
   still["components"] = kept;
   still["active"] = false;
-  still["position"] = Array(vec3(0));
-  still["rotation"] = Array(vec3(0));
-  still.erase("scale");
+  still["position"] = Array(cubes::kStandStillPosition);
+  still["rotation"] = Array(cubes::kStandStillRotation);
+  still["scale"] = Array(cubes::kStandStillScale);
 
   json& children = (*chain.back())["children"];
   std::string baseName = cube.value("name", "Cube");
-  int n = offset * cubeSize, made = 0;
-  for (int z = 0; z < n; z += offset)
-    for (int y = 0; y < n; y += offset)
-      for (int x = 0; x < n; x += offset) {
-        json a = cube;
-        a["name"] = fmt::format("{} {}", baseName, made);
-        vec3 at = origin + vec3(float(x), float(y), float(z));
-        a["position"] = Array(vec3(toLocal * glm::vec4(at, 1)));
-        a["rotation"] = unrotated;
-        if (!a["children"].is_array()) a["children"] = json::array();
-        a["children"].push_back(still);
-        children.push_back(std::move(a));
-        ++made;
-      }
+  int made = 0;
+  cubes::ForEachPlace(offset, cubeSize, [&](int index, vec3 at) {
+    json a = cube;
+    a["name"] = fmt::format("{} {}", baseName, index);
+    a["position"] = Array(vec3(toLocal * glm::vec4(origin + at, 1)));
+    a["rotation"] = unrotated;
+    if (!a["children"].is_array()) a["children"] = json::array();
+    a["children"].push_back(still);
+    children.push_back(std::move(a));
+    ++made;
+  });
   return made;
 }
 
@@ -193,8 +267,8 @@ int AddCubes(json& scene, const CreateCubesArgs& args, const std::string& assets
 int RunCreateCubes(const CreateCubesArgs& args) {
   std::string assetsDir = args.assetsDir.empty() ? DefaultAssetsDir() : args.assetsDir;
   json scene;
-  std::string error;
-  if (!ReadJson(args.scene, scene, error)) {
+  std::string error, original;
+  if (!ReadJson(args.scene, scene, error, &original)) {
     fmt::print(stderr, "author create-cubes: {}: {}\n", args.scene, error);
     return 1;
   }
@@ -206,7 +280,7 @@ int RunCreateCubes(const CreateCubesArgs& args) {
     return 1;
   }
   // The edited scene must still load: check it before it replaces the file.
-  std::string text = scene.dump(2) + "\n";
+  std::string text = Dump(scene, LayoutOf(original));
   AssetLibrary library(assetsDir, true);
   std::vector<std::string> faults = library.CheckSceneText(text, args.scene);
   if (!faults.empty()) {
@@ -214,10 +288,8 @@ int RunCreateCubes(const CreateCubesArgs& args) {
     fmt::print(stderr, "author create-cubes: the edited scene would not load; nothing written\n");
     return 1;
   }
-  std::ofstream out(args.scene, std::ios::trunc);
-  out << text;
-  if (!out) {
-    fmt::print(stderr, "author create-cubes: {}: cannot write the file\n", args.scene);
+  if (!ReplaceFile(args.scene, text, error)) {
+    fmt::print(stderr, "author create-cubes: {}: {}; the file is as it was\n", args.scene, error);
     return 1;
   }
   fmt::print("author create-cubes: {} cubes written into {}\n", made, args.scene);

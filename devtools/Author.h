@@ -1,5 +1,7 @@
 // `magpile author`: tools for level authors that edit scene files. create-cubes runs a
-// scrCubeLevelCreator's "CreateCubes" on a scene file and writes the cubes into it.
+// scrCubeLevelCreator's "CreateCubes" on a scene file and writes the cubes into it, keeping
+// the file's key order and indent; the file is replaced whole (a temporary file beside it,
+// renamed over it) or left as it was.
 #pragma once
 
 #include <string>

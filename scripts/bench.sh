@@ -129,6 +129,33 @@ render() {
     echo "bench_render --level printed no rows (see $out)" >>"$notes"
 }
 
+# The web build's rows (web/bench.mjs) when `make web` has been run and Chromium is here: sizes,
+# time to the first frame, and one level of each machine (crane, wrecking ball, forklift)
+# against the desktop's rendered frame of the same level's menu from the render rows above.
+web() {
+  local root web_dir=build/web
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  if [ ! -f "$root/$web_dir/magpile.wasm" ] || [ ! -x /usr/bin/chromium ] ||
+    [ ! -d "$root/web/node_modules/puppeteer-core" ]; then
+    echo "no web build (make web) or no Chromium: web rows skipped" >>"$notes"
+    return
+  fi
+  local specs=() index name ms
+  for index in 0 5 7; do
+    name=$(grep -o '"[^"]*\.json"' "$assets/build.json" | sed -n "$((index + 1))p" | sed 's/.*\/\(.*\)\.json"/\1/')
+    [ -n "$name" ] || continue
+    ms=$(grep "^rendered frame, $name menu, " "$rows" | sed -n 's/.*|median \([0-9.]*\) ms.*/\1/p' | head -1)
+    specs+=("$index:$name${ms:+=$ms}")
+  done
+  echo "bench: web (headless Chromium)" >&2
+  local text
+  text=$(cd "$root" && NODE_PATH=/usr/share/nodejs pin "$render_cpus" bash web/with-server.sh "$web_dir" \
+    bash -c 'node web/bench.mjs build/web "$WEB_URL" "$@"' web "${specs[@]}" 2>&1) || true
+  { echo "== web"; echo "$text"; echo; } >>"$out"
+  grep '^row|' <<<"$text" | cut -d'|' -f2- >>"$rows" || true
+  grep -q '^row|web frame' <<<"$text" || echo "web bench printed no frame rows (see $out)" >>"$notes"
+}
+
 callgrind_start
 for b in levels tween crane store physics frame; do
   exe="$build/bench/bench_$b"
@@ -141,6 +168,7 @@ for b in levels tween crane store physics frame; do
 done
 render
 callgrind_rows
+web
 
 echo
 echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"

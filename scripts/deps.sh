@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Magpile's build, game and tests need.
 # Quick when everything is there; as a non-root user it prints the one install line.
-# With --fuzz it also installs what `make fuzz` needs.
+# With --fuzz it also installs what `make fuzz` needs; with --web what `make web` and
+# `make web-test` need (emscripten, Chromium, the tools that unpack and prepare Debian's source
+# packages, node and npm for the browser driver, which comes from web/package-lock.json).
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,18 @@ packages=(
 )
 # `make fuzz` only (libFuzzer needs clang): `scripts/deps.sh --fuzz`.
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten chromium tcl dpkg-dev python3 nodejs)
+  command -v npm > /dev/null || packages+=(npm)
+fi
+web_npm() {
+  [ "${1:-}" = "--web" ] || return 0
+  command -v npm > /dev/null || { echo "deps: make web-test needs node and npm" >&2; return 1; }
+  if [ ! -d web/node_modules/puppeteer-core ]; then
+    # puppeteer-core drives the machine's Chromium; it downloads no browser of its own.
+    (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,7 +35,11 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+cd "$(dirname "$0")/.."
+if [ ${#missing[@]} -eq 0 ]; then
+  web_npm "${1:-}"
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Magpile needs these Debian packages; install them with:" >&2
@@ -33,3 +51,4 @@ echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
+web_npm "${1:-}"

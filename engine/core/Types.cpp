@@ -3,10 +3,20 @@
 namespace mp {
 
 bool TypeInfo::Call(std::string_view op, Object& target) const {
-  auto it = operations.find(op);
-  if (it == operations.end()) return false;
-  it->second(target);
-  return true;
+  // A short walk up the registered bases (a cycle cannot be built: Base<B> needs B a base).
+  for (const TypeInfo* info = this; info; info = Types().Find(info->base)) {
+    auto it = info->operations.find(op);
+    if (it == info->operations.end()) continue;
+    it->second(target);
+    return true;
+  }
+  return false;
+}
+
+bool TypeInfo::HasOperation(std::string_view op) const {
+  for (const TypeInfo* info = this; info; info = Types().Find(info->base))
+    if (info->operations.find(op) != info->operations.end()) return true;
+  return false;
 }
 
 TypeInfo& TypeRegistry::Insert(std::string name, std::type_index type) {

@@ -26,12 +26,12 @@ struct TypeInfo {
   // Fields holding lists of handlers ({"target": ..., "operation": ...}, UiCall.h): when a
   // scene is read, each operation must be one its target has.
   std::vector<std::string> handlerLists;
+  std::type_index base = typeid(void);  // the registered base type whose operations it has
 
-  // Runs operation `name` on `target`; false when this type has no such operation.
+  // Runs operation `name` on `target`, its own or its base types'; false when none has it.
   bool Call(std::string_view name, Object& target) const;
-  bool HasOperation(std::string_view name) const {
-    return operations.find(name) != operations.end();
-  }
+  // True when this type or one of its registered bases has operation `name`.
+  bool HasOperation(std::string_view name) const;
 };
 
 template <class T>
@@ -49,6 +49,13 @@ class TypeBuilder {
   // Names a field of T that holds a list of handlers (see TypeInfo::handlerLists).
   TypeBuilder& Handlers(std::string field) {
     info_.handlerLists.push_back(std::move(field));
+    return *this;
+  }
+  // Names the registered base type: its operations are this type's too.
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+    info_.base = typeid(B);
     return *this;
   }
   TypeInfo& info() { return info_; }

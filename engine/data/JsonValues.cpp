@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Portable.h"
 #include "engine/data/data.h"
 
 namespace mp::data {
@@ -269,7 +270,7 @@ json FloatJson(float v) {
   if (!std::isfinite(v)) return json(double(v));
   std::string text = fmt::format("{}", v);
   double d = v;
-  std::from_chars(text.data(), text.data() + text.size(), d);
+  portable::FromChars(text.data(), text.data() + text.size(), d);
   return json(d);
 }
 

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/render/Gl.h"
 
 namespace mp::render {
@@ -67,14 +71,27 @@ void ClearFrame(float r, float g, float b) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+namespace {
+// The drawn frame in pixels. In a browser the canvas element's own size (its CSS size times
+// the device pixel ratio), which SDL's drawable size does not follow.
+void DrawableSize(SDL_Window* window, int& w, int& h) {
+#ifdef __EMSCRIPTEN__
+  (void)window;
+  emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
+  SDL_GL_GetDrawableSize(window, &w, &h);
+#endif
+}
+}  // namespace
+
 int GlWindow::drawableWidth() const {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  DrawableSize(window_, w, h);
   return w;
 }
 int GlWindow::drawableHeight() const {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  DrawableSize(window_, w, h);
   return h;
 }
 int GlWindow::windowWidth() const {

@@ -38,86 +38,132 @@ void EndOfFrame::await_suspend(Sequence::handle_type h) const {
 }
 
 Sequences::~Sequences() {
-  for (auto& r : running_) r.h.destroy();
+  for (auto& r : running_)
+    if (r.h) r.h.destroy();
 }
 
 SequenceHandle Sequences::Start(Component& owner, Sequence body) {
   auto h = body.release();
   if (!h) return {};
-  uint32_t id = nextId_++;
-  h.resume();
-  if (h.promise().done) {
+  if (!owner.gameObject().activeInHierarchy()) {
     h.destroy();
-    return {id};  // already finished: the handle reads as not running
+    world_.log.Write("sequence: \"" + owner.gameObject().name +
+                     "\" is hidden; a sequence of its does not start");
+    return {};
   }
+  uint32_t id = nextId_++;
+  // Listed before its first run, so that hiding or stopping it from inside reaches it.
   running_.push_back({id, owner.handle(), h});
+  Step(running_.size() - 1);
+  Sweep();
   return {id};
 }
 
-void Sequences::Stop(SequenceHandle s) {
-  auto it = std::find_if(running_.begin(), running_.end(),
-                         [&](const Running& r) { return r.id == s.id; });
-  if (it == running_.end()) return;
-  auto h = it->h;
-  running_.erase(it);
+void Sequences::Step(size_t i) {
+  auto h = running_[i].h;
+  running_[i].executing = true;
+  h.promise().wake = Sequence::Wake::None;
+  ++depth_;
+  h.resume();
+  --depth_;
+  Running& r = running_[i];  // the list may have grown meanwhile; places stay
+  r.executing = false;
+  if (r.stopped || h.promise().done) {
+    r.stopped = true;
+    StopEntry(i);
+  }
+}
+
+void Sequences::StopEntry(size_t i) {
+  Running& r = running_[i];
+  r.stopped = true;
+  if (r.executing || !r.h) return;  // a running body ends at its next wait (Step)
+  auto h = r.h;
+  r.h = {};
+  ++depth_;  // its locals' destructors may start or stop sequences
   h.destroy();
+  --depth_;
+}
+
+void Sequences::Sweep() {
+  if (depth_ > 0) return;
+  std::erase_if(running_, [](const Running& r) { return r.stopped && !r.executing; });
+}
+
+size_t Sequences::Find(uint32_t id) const {
+  for (size_t i = 0; i < running_.size(); ++i)
+    if (running_[i].id == id && !running_[i].stopped) return i;
+  return kNone;
+}
+
+void Sequences::Stop(SequenceHandle s) {
+  if (size_t i = Find(s.id); i != kNone) StopEntry(i);
+  Sweep();
 }
 
 void Sequences::StopAll(const Component& owner) {
   Handle o = owner.handle();
-  std::vector<Sequence::handle_type> dead;
-  std::erase_if(running_, [&](const Running& r) {
-    if (r.owner != o) return false;
-    dead.push_back(r.h);
-    return true;
-  });
-  for (auto h : dead) h.destroy();
+  for (size_t i = 0; i < running_.size(); ++i)
+    if (running_[i].owner == o && !running_[i].stopped) StopEntry(i);
+  Sweep();
 }
 
 bool Sequences::IsRunning(SequenceHandle s) const {
-  return s && std::any_of(running_.begin(), running_.end(),
-                          [&](const Running& r) { return r.id == s.id; });
+  return s && Find(s.id) != kNone;
+}
+
+size_t Sequences::runningCount() const {
+  return size_t(
+      std::count_if(running_.begin(), running_.end(), [](const Running& r) { return !r.stopped; }));
 }
 
 void Sequences::Resume(bool endOfFrame) {
   const int frame = world_.time.frameCount;
   const double now = world_.time.time;
+  ++depth_;  // entries keep their places for the whole pass
   // Only the sequences present now; ones started while resuming wait for the next pass.
-  std::vector<uint32_t> ids;
-  ids.reserve(running_.size());
-  for (auto& r : running_) ids.push_back(r.id);
-  for (uint32_t id : ids) {
-    auto it = std::find_if(running_.begin(), running_.end(),
-                           [&](const Running& r) { return r.id == id; });
-    if (it == running_.end()) continue;
-    auto& p = it->h.promise();
+  const size_t n = running_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Running& r = running_[i];
+    if (r.stopped || r.executing) continue;
+    const auto& p = r.h.promise();
     bool due = false;
     switch (p.wake) {
-      case Sequence::Wake::Seconds: due = !endOfFrame && p.due <= now + kTimeEpsilon; break;
-      case Sequence::Wake::NextFrame: due = !endOfFrame && frame > p.frameArmed; break;
-      case Sequence::Wake::EndOfFrame: due = endOfFrame; break;
-      case Sequence::Wake::None: break;
+      case Sequence::Wake::Seconds:
+        due = !endOfFrame && frame > p.frameArmed && p.due <= now + kTimeEpsilon;
+        break;
+      case Sequence::Wake::NextFrame:
+        due = !endOfFrame && frame > p.frameArmed;
+        break;
+      case Sequence::Wake::EndOfFrame:
+        due = endOfFrame;
+        break;
+      case Sequence::Wake::None:
+        break;
     }
     if (!due) continue;
-    auto* owner = dynamic_cast<Component*>(Handles().Get(it->owner));
-    if (!owner) {
-      Stop({id});
-      continue;
-    }
-    auto h = it->h;
-    p.wake = Sequence::Wake::None;
-    h.resume();
-    if (h.promise().done) Stop({id});
+    if (!dynamic_cast<Component*>(Handles().Get(r.owner)))
+      StopEntry(i);
+    else
+      Step(i);
   }
+  --depth_;
+  Sweep();
 }
 
 void Sequences::OnActivityChanged(Component& c, bool active) {
   if (!active && !c.gameObject().activeInHierarchy()) StopAll(c);
 }
 
-void Sequences::OnScheduledPhase() { Resume(false); }
-void Sequences::OnEndOfFrame() { Resume(true); }
+void Sequences::OnScheduledPhase() {
+  Resume(false);
+}
+void Sequences::OnEndOfFrame() {
+  Resume(true);
+}
 
-Sequences& SequenceSystem() { return *World::Current().GetSystem<Sequences>(); }
+Sequences& SequenceSystem() {
+  return *World::Current().GetSystem<Sequences>();
+}
 
 }  // namespace mp

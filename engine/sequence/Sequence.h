@@ -1,15 +1,19 @@
 // Timed sequences: coroutines whose body can `co_await WaitSeconds(s)` (game time),
 // `co_await NextFrame()` and `co_await EndOfFrame()`. A sequence runs synchronously up to
 // its first wait when started; the Sequences system (owned by the World) resumes it in
-// phase 5 (seconds, next frame) or phase 8 (end of frame). A sequence belongs to a
-// behaviour and ends with it (or when its object is hidden). Handles read as finished once it ends or is stopped.
+// phase 5 (seconds, next frame) or phase 8 (end of frame), always on a later frame than the
+// one its wait began in (end of frame: the same frame). A sequence belongs to a behaviour
+// and ends with it (or when its object is hidden); one started on a hidden object does not
+// run. Stopped from inside its own body (its handle stopped, its object hidden, its
+// behaviour destroyed), it runs on to its next wait and ends there. Handles read as finished
+// once it ends or is stopped.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Portable.h"
 #include "engine/core/World.h"
 
 namespace mp {
@@ -17,7 +21,7 @@ namespace mp {
 class Sequence {
  public:
   struct promise_type;
-  using handle_type = std::coroutine_handle<promise_type>;
+  using handle_type = portable::coroutine_handle<promise_type>;
 
   enum class Wake { None, Seconds, NextFrame, EndOfFrame };
 
@@ -27,8 +31,8 @@ class Sequence {
     int frameArmed = 0;  // the frame in which the wait began
     bool done = false;
     Sequence get_return_object() { return Sequence(handle_type::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept {
+    portable::suspend_always initial_suspend() noexcept { return {}; }
+    portable::suspend_always final_suspend() noexcept {
       done = true;
       return {};
     }
@@ -87,7 +91,7 @@ class Sequences final : public System {
   void Stop(SequenceHandle h);
   void StopAll(const Component& owner);
   bool IsRunning(SequenceHandle h) const;
-  size_t runningCount() const { return running_.size(); }
+  size_t runningCount() const;
 
   void OnScheduledPhase() override;
   void OnEndOfFrame() override;
@@ -99,11 +103,21 @@ class Sequences final : public System {
   struct Running {
     uint32_t id;
     Handle owner;
-    Sequence::handle_type h;
+    Sequence::handle_type h;  // null once destroyed; the entry goes at the next sweep
+    bool executing = false;   // its body is on the stack now: destroyed when it suspends
+    bool stopped = false;
   };
+  static constexpr size_t kNone = size_t(-1);
+  size_t Find(uint32_t id) const;  // the place of a sequence not stopped, or kNone
+  void StopEntry(size_t i);
+  // Runs one sequence up to its next wait; destroys it there if it ended or was stopped.
+  void Step(size_t i);
+  // Drops stopped entries, when no body is running (entries keep their places until then).
+  void Sweep();
   void Resume(bool endOfFrame);
   World& world_;
   std::vector<Running> running_;
+  int depth_ = 0;  // bodies and resume passes on the stack
   uint32_t nextId_ = 1;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiCall.h"
@@ -36,8 +37,24 @@ void Walk(GameObject& g, const Canvas& canvas, vec2 point, vec2 screen, size_t c
     if (b->CanBeClicked() && Reaches(*b, point, screen)) consider(b);
   for (Joystick* j : g.GetComponents<Joystick>())
     if (j->isActiveAndEnabled() && Reaches(*j, point, screen)) consider(j);
+  // After the controls: an image on a control's own object does not hide it.
+  for (Image* i : g.GetComponents<Image>())
+    if (i->blocksPointers && i->isActiveAndEnabled() && Reaches(*i, point, screen)) consider(i);
   for (Transform* child : g.transform().children())
     Walk(child->gameObject(), canvas, point, screen, canvasIndex, draw, best);
+}
+
+// A press on an image goes to the nearest control on its object or above it within its
+// canvas; a control there that cannot take it (a button not clickable) takes it all the same,
+// so the press reaches nothing. With no control above, the image stops the press.
+Component* ControlAbove(Image& image) {
+  for (Transform* t = &image.transform(); t; t = t->parent()) {
+    GameObject& g = t->gameObject();
+    if (auto* b = g.GetComponent<Button>()) return b->CanBeClicked() ? b : nullptr;
+    if (auto* j = g.GetComponent<Joystick>()) return j->isActiveAndEnabled() ? j : nullptr;
+    if (g.GetComponent<Canvas>()) break;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -51,6 +68,7 @@ Component* EventSystem::HitTest(vec2 point) const {
     size_t draw = 0;
     Walk(canvas->gameObject(), *canvas, point, screenSize, canvasIndex, draw, best);
   }
+  if (auto* image = dynamic_cast<Image*>(best.control)) return ControlAbove(*image);
   return best.control;
 }
 

@@ -2,7 +2,8 @@
 // System (one per World, installed by UiEvents() on first use; the Engine should install it
 // at start-up). It keeps the selected object, routes a press to the top-most control under
 // it (a Button that can be clicked, or a Joystick) and clicks the button when the pointer
-// is released inside it. Only screen-space canvases take taps.
+// is released inside it. A shown Image that blocks pointers and lies on top stops the press
+// (see Image.h). Only screen-space canvases take taps.
 //
 // Top-most: a canvas of higher sortOrder wins; within one canvas later objects in the
 // hierarchy (later siblings, children after parents) are on top; canvases of equal order

@@ -11,6 +11,7 @@ void Image::VisitFields(FieldVisitor& v) {
   v.FileField("sprite", sprite, AssetFolder::Textures);
   v("color", color);
   v("fillAmount", fillAmount);
+  v("blocksPointers", blocksPointers);
 }
 
 void Image::SetFillAmount(float amount) {

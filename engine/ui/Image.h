@@ -1,6 +1,9 @@
 // Image: a sprite drawn over its RectTransform's rectangle, tinted by a colour and
 // optionally filled only in part (progress and gas bars). The sprite is a texture name
-// under assets/textures; the renderer resolves it. Owned by its GameObject.
+// under assets/textures; the renderer resolves it. Owned by its GameObject. A shown image
+// stops pointer presses from reaching what lies under it (panels, dimmed backgrounds); a
+// press on it goes to a control on its own object or an ancestor, if any. Decorative
+// images turn `blocksPointers` off.
 #pragma once
 
 #include <string>
@@ -15,6 +18,7 @@ class Image final : public Component {
   std::string sprite;    // "ui/button_green" under assets/textures; empty draws a plain rectangle
   vec4 color{1};         // RGBA, each 0..1
   float fillAmount = 1;  // the shown part, 0..1
+  bool blocksPointers = true;
 
   void VisitFields(FieldVisitor& v) override;
 

@@ -1,8 +1,9 @@
 #include "game/common/Numbers.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
+
+#include "engine/core/Portable.h"
 
 namespace mp {
 namespace {
@@ -31,7 +32,7 @@ std::string PlainNumber(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  auto [end, ec] = portable::ToCharsFixed(buf, buf + sizeof buf, value);
   if (ec != std::errc()) return "0";
   std::string text(buf, end);
   if (text == "-0") text = "0";

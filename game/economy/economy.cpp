@@ -13,9 +13,9 @@ namespace mp {
 
 void RegisterEconomyTypes() {
   Types().Add<soUpgrade>("soUpgrade");
-  Types().Add<scrMoneyMultiplierUpgrade>("scrMoneyMultiplierUpgrade");
-  Types().Add<soFuelUpgrade>("soFuelUpgrade");
-  Types().Add<soGasTankPermaUpgrade>("soGasTankPermaUpgrade");
+  Types().Add<scrMoneyMultiplierUpgrade>("scrMoneyMultiplierUpgrade").Base<soUpgrade>();
+  Types().Add<soFuelUpgrade>("soFuelUpgrade").Base<soUpgrade>();
+  Types().Add<soGasTankPermaUpgrade>("soGasTankPermaUpgrade").Base<soUpgrade>();
   Types().Add<soLengthUpgrade>("soLengthUpgrade");
   Types().Add<soPowerUpgrade>("soPowerUpgrade");
   Types().Add<soSizeUpgrade>("soSizeUpgrade");

@@ -9,7 +9,7 @@ namespace mp {
 void RegisterForkliftTypes() {
   Types().Add<scrForklift>("scrForklift");
   Types().Add<scrForkLiftPalet>("scrForkLiftPalet");
-  Types().Add<SnappingJoystick>("SnappingJoystick");
+  Types().Add<SnappingJoystick>("SnappingJoystick").Base<Joystick>();
 }
 
 }  // namespace mp

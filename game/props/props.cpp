@@ -6,6 +6,7 @@
 #include "engine/data/data.h"
 #include "engine/physics/physics.h"
 #include "game/junk/scrJunk.h"
+#include "game/props/CubeGrid.h"
 #include "game/props/MouseManager.h"
 #include "game/props/Rotate.h"
 #include "game/props/conveyorBand.h"
@@ -93,15 +94,22 @@ void MouseManager::OnStart() {
 
 // --- scrCubeLevelCreator
 
+namespace {
+
+int64_t ObjectsIn(const Transform& t) {
+  int64_t n = 1;
+  for (const Transform* child : t.children()) n += ObjectsIn(*child);
+  return n;
+}
+
+}  // namespace
+
 std::string scrCubeLevelCreator::Refusal() const {
   if (!cubeTemp) return "field \"cubeTemp\" is not set";
-  if (offset <= 0) return "field \"offset\" must be above 0, got " + std::to_string(offset);
-  if (cubeSize <= 0) return "field \"cubeSize\" must be above 0, got " + std::to_string(cubeSize);
-  return "";
+  return cubes::Refusal(offset, cubeSize, ObjectsIn(cubeTemp->transform()));
 }
 
 int scrCubeLevelCreator::CreateCubes() {
-  // A negative offset would never reach the end of the grid: both must be positive.
   if (std::string why = Refusal(); !why.empty()) {
     LogLine("scrCubeLevelCreator on \"" + gameObject().name + "\": " + why + "; no cubes created");
     return 0;
@@ -110,19 +118,20 @@ int scrCubeLevelCreator::CreateCubes() {
   const GameObject& source = *cubeTemp;
   vec3 origin = transform().position();
   quat unrotated(1, 0, 0, 0);
-  int n = offset * cubeSize, made = 0;
-  for (int z = 0; z < n; z += offset)
-    for (int y = 0; y < n; y += offset)
-      for (int x = 0; x < n; x += offset) {
-        vec3 at = origin + vec3(float(x), float(y), float(z));
-        GameObject& a = w.Instantiate(source, at, unrotated, &transform());
-        GameObject& b = w.Instantiate(source, at, unrotated, &a.transform());
-        // The stand-still copy: no junk, no physics, hidden until the cube is made static.
-        if (auto* junk = b.GetComponent<scrJunk>()) w.Destroy(*junk);
-        for (Collider* c : b.GetComponents<Collider>()) w.Destroy(*c);
-        b.SetActive(false);
-        ++made;
-      }
+  int made = 0;
+  cubes::ForEachPlace(offset, cubeSize, [&](int, vec3 at) {
+    GameObject& a = w.Instantiate(source, origin + at, unrotated, &transform());
+    GameObject& b = w.Instantiate(source, &a.transform());
+    b.transform().SetLocalPosition(cubes::kStandStillPosition);
+    b.transform().SetLocalEulerAngles(cubes::kStandStillRotation);
+    b.transform().SetLocalScale(cubes::kStandStillScale);
+    std::vector<Component*> dropped;
+    for (auto& c : b.components())
+      if (cubes::StandStillDrops(c->typeName())) dropped.push_back(c.get());
+    for (Component* c : dropped) w.Destroy(*c);
+    b.SetActive(false);
+    ++made;
+  });
   return made;
 }
 

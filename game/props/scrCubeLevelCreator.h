@@ -1,6 +1,7 @@
 // scrCubeLevelCreator: an authoring aid that builds a cube of cubeSize^3 junk cubes spaced
-// `offset` apart under itself ("CreateCubes", also `magpile author create-cubes`). Nothing
-// calls it during play. The cubes it creates belong to it as children.
+// `offset` apart under itself ("CreateCubes", also `magpile author create-cubes`; both lay the
+// grid out through CubeGrid.h). Nothing calls it during play. The cubes it creates belong to it
+// as children.
 #pragma once
 
 #include <string>
@@ -22,9 +23,11 @@ class scrCubeLevelCreator : public Behaviour {
   }
 
   // Creates the cubes; each has one hidden stand-still copy as its last child, without
-  // scrJunk and collider. Returns how many cubes it made (0 for a non-positive size).
+  // scrJunk and collider. Returns how many cubes it made (0, with a log line, for values
+  // Refusal() names).
   int CreateCubes();
-  // Why CreateCubes would refuse these values, or "" when they are fine.
+  // Why CreateCubes would refuse these values (no template, a non-positive value, a grid
+  // beyond one scene's objects), or "" when they are fine.
   std::string Refusal() const;
 };
 

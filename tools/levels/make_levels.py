@@ -813,7 +813,9 @@ def forklift_level(seed, mix, count):
     stop = obj("EndStop", (12.5, 0.6, 0), None, (0.6, 1.2, 4), [{"type": "BoxCollider"},
                                                                  mesh("Box", "#E0A030", "stripes")])
     win, lose = end_events((shredder_x, -3))
-    prop_at = (-9, -7)
+    # the worker and the windmill stand beyond the lane, where the side camera sees them
+    # without either coming between it and the truck
+    prop_at = (-9, 3.5)
     # power carries more on the pallet, length lifts the forks higher; the magnet's size does
     # nothing here
     extra = {"isForkLift": True, "currentGas": START_GAS, "maxFuelLevel": TANK,
@@ -827,7 +829,7 @@ def forklift_level(seed, mix, count):
     hints = [f"@{o['name']}" for o in tutorial]
     objects = [camera(cam, fov=52, pitch=30, turn=-90), sun(), ground(), scenery(rng, 28), fence((0, 0), 34), parked, forklift_body(),
                points, drop, stripes_, lane, stop] + kerbs + shredder_block((shredder_x, 0)) + upgrade_effects((-8, 0)) + [
-        props(prop_at, (2, -8), (9, 7)), win, lose, obj("Junk", children=junk),
+        props(prop_at, (3, 9), (9, 7)), win, lose, obj("Junk", children=junk),
         {"template": "templates/hud", "name": "Canvas"}] + tutorial + [
         game_manager(magnet_path, cam, extra, hints)]
     return {"settings": {"fixedStep": 0.02}, "objects": objects}, field_points(junk), len(junk)

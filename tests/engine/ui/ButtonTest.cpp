@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiScene.h"
 
 namespace {
@@ -122,6 +124,63 @@ TEST_F(UiButtons, TheTopMostClickableButtonTakesThePress) {
     ui.events.PointerDown({150, 150});
     ui.events.PointerUp({150, 150});
     EXPECT_EQ(calls(), std::vector<std::string>{c.expected}) << c.what;
+  }
+}
+
+TEST_F(UiButtons, ShownImagesStopPressesFromReachingWhatLiesUnder) {
+  // Over the "Lower" button (100..200), something laid on top; the press is at (150, 150).
+  using Lay = std::function<void(UiScene&, GameObject & canvas)>;
+  auto panel = [](UiScene& ui, GameObject& canvas) -> mp::Image& {
+    return ui.AddRect("Panel", canvas, {{0, 0}, {0, 0}, {0, 0}, {120, 120}, {100, 100}})
+        .AddComponent<mp::Image>();
+  };
+  struct Case {
+    const char* what;
+    Lay lay;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a shown panel stops it", [&](UiScene& ui, GameObject& c) { panel(ui, c); }, {}},
+      {"a hidden panel does not",
+       [&](UiScene& ui, GameObject& c) { panel(ui, c).gameObject().SetActive(false); },
+       {"Lower.Hit"}},
+      {"a disabled image does not",
+       [&](UiScene& ui, GameObject& c) { panel(ui, c).SetEnabled(false); },
+       {"Lower.Hit"}},
+      {"a decorative image does not",
+       [&](UiScene& ui, GameObject& c) { panel(ui, c).blocksPointers = false; },
+       {"Lower.Hit"}},
+      {"a dimmed background with a button elsewhere stops it",
+       [&](UiScene& ui, GameObject& c) {
+         GameObject& dim = ui.AddRect("Dim", c, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+         dim.AddComponent<mp::Image>().color = {0, 0, 0, 0.45f};
+         AddProbeButton(ui, dim, "Close", {300, 300});
+       },
+       {}},
+      {"an image on a button's child takes it to that button",
+       [&](UiScene& ui, GameObject& c) {
+         Button& over = AddProbeButton(ui, c, "Over", {120, 120});
+         ui.AddRect("Icon", over.gameObject(), {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {80, 80}})
+             .AddComponent<mp::Image>();
+       },
+       {"Over.Hit"}},
+      {"a button that cannot be clicked, with its image, stops it",
+       [&](UiScene& ui, GameObject& c) {
+         Button& off = AddProbeButton(ui, c, "Off", {120, 120});
+         off.interactable = false;
+         off.gameObject().AddComponent<mp::Image>();
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    UiScene ui;
+    auto& canvas = ui.AddCanvas("Canvas");
+    AddProbeButton(ui, canvas, "Lower", {100, 100});
+    c.lay(ui, canvas);
+    ui.events.PointerDown({150, 150});
+    ui.events.PointerUp({150, 150});
+    EXPECT_EQ(calls(), c.expected) << c.what;
   }
 }
 

@@ -3,7 +3,10 @@
 // the items sliding into their places, and the level checks.
 #include <gtest/gtest.h>
 
+#include "app/InputScript.h"
+#include "engine/Engine.h"
 #include "engine/tween/tween.h"
+#include "game/Register.h"
 #include "game/forklift/ForkliftWorld.h"
 #include "game/forklift/SnappingJoystick.h"
 
@@ -271,6 +274,43 @@ TEST(ForkliftJoystick, SnappedStickReadsThroughTheAxes) {
   stick.SetAxes(0.1f, 0.9f);  // about 6 degrees off straight up
   EXPECT_EQ(stick.Horizontal(), 0);
   EXPECT_EQ(stick.Vertical(), 1);
+}
+
+// The game's stick is a Joystick: the Joystick's named operations are its own too, by every
+// path that calls operations by name.
+TEST(ForkliftJoystick, TakesTheJoysticksOperationsByName) {
+  RegisterEngineTypes();
+  game::RegisterGameTypes();
+  TestWorld tw;
+  auto& stick = tw.world().CreateObject("Stick").AddComponent<SnappingJoystick>();
+  struct Case {
+    const char* path;
+    std::function<bool()> call;
+  };
+  const Case cases[] = {
+      {"World::CallOperation", [&] { return World::CallOperation(stick, "Release"); }},
+      {"input script",
+       [&] {
+         std::string error;
+         auto events =
+             app::ParseInputScript(R"([{"frame": 0, "call": "SnappingJoystick.Release"}])", error);
+         app::InputPlayer player(std::move(*events));
+         player.BeginFrame(tw.world(), 0);
+         return player.failedCount() == 0;
+       }},
+      {"scene check of handler names",
+       [&] {
+         bool known = Types().Find<SnappingJoystick>()->HasOperation("Release");
+         if (known) stick.PointerUp();
+         return known;
+       }},
+  };
+  for (const Case& c : cases) {
+    stick.SetAxes(0, 1);
+    EXPECT_TRUE(c.call()) << c.path;
+    EXPECT_EQ(stick.Vertical(), 0) << c.path << ": Release lets the stick go";
+  }
+  EXPECT_FALSE(World::CallOperation(stick, "Whisper"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/fx/Device.h"
 #include "engine/physics/physics.h"
 #include "game/junk/scrJunk.h"
+#include "game/props/CubeGrid.h"
 #include "game/props/MouseManager.h"
 #include "game/props/Rotate.h"
 #include "game/props/conveyorBand.h"
@@ -167,19 +168,68 @@ TEST(PropsCubes, OffsetTwoSizeThreeMakesTwentySevenCubesWithHiddenStandStills) {
     for (int v : {x, y, z}) EXPECT_TRUE(v == 0 || v == 2 || v == 4) << v;
 }
 
-TEST(PropsCubes, NonPositiveOffsetOrSizeCreatesNothing) {
-  for (auto [offset, size] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{-2, -3}}) {
-    SCOPED_TRACE(testing::Message() << offset << " x " << size);
+TEST(PropsCubes, RefusedValuesCreateNothing) {
+  struct Case {
+    int offset, size;
+    const char* logged;
+  } cases[] = {
+      {0, 3, "field \"offset\" must be above 0, got 0"},
+      {2, 0, "field \"cubeSize\" must be above 0, got 0"},
+      {-2, -3, "field \"offset\" must be above 0"},
+      // 30^3 cubes and their stand-still copies: 54,000 objects, beyond one scene's 50,000.
+      {1, 30, "30 x 30 x 30 cubes of 2 objects each"},
+      // offset * cubeSize is past the int range: refused, not wrapped to nothing.
+      {65536, 65536, "more than the 50000 objects a scene may hold"},
+      {1, 2000000000, "more than the 50000 objects a scene may hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " x " << c.size);
     TestWorld tw;
     GameObject& creator = tw.world().CreateObject("Creator");
-    auto& c = creator.AddComponent<scrCubeLevelCreator>();
-    c.cubeTemp = &CubeTemplate(tw.world());
-    c.offset = offset;
-    c.cubeSize = size;
-    EXPECT_EQ(c.CreateCubes(), 0);
+    auto& creatorComponent = creator.AddComponent<scrCubeLevelCreator>();
+    creatorComponent.cubeTemp = &CubeTemplate(tw.world());
+    creatorComponent.offset = c.offset;
+    creatorComponent.cubeSize = c.size;
+    EXPECT_EQ(creatorComponent.CreateCubes(), 0);
     EXPECT_EQ(creator.transform().childCount(), 0);
+    EXPECT_TRUE(tw.log().Contains(c.logged));
     EXPECT_TRUE(tw.log().Contains("no cubes created"));
   }
+}
+
+TEST(PropsCubes, GridBoundIsTheScenesObjectLimit) {
+  struct Case {
+    int offset, size;
+    int64_t objectsPerCopy;
+    bool fits;
+  } cases[] = {
+      {1, 29, 1, true},      // 24,389 cubes, 48,778 objects
+      {1, 30, 1, false},     // 54,000
+      {1, 1, 25000, true},   // one cube of a 25,000-object template, twice
+      {1, 1, 25001, false},  //
+      {1, 2, 3126, false},   // 8 cubes of 6,252
+      {1, 50001, 1, false},  // its cube would overflow 64 bits unchecked: still refused
+      {2147483647, 2, 1, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cubes::Refusal(c.offset, c.size, c.objectsPerCopy).empty(), c.fits)
+        << c.offset << " x " << c.size << " of " << c.objectsPerCopy;
+}
+
+// The stand-still copy looks like its cube: a template at scale 2 gives both world scale 2.
+TEST(PropsCubes, StandStillCopyHasItsCubesWorldScale) {
+  TestWorld tw;
+  GameObject& creator = tw.world().CreateObject("Creator");
+  auto& c = creator.AddComponent<scrCubeLevelCreator>();
+  GameObject& cube = CubeTemplate(tw.world());
+  cube.transform().SetLocalScale(vec3(2));
+  c.cubeTemp = &cube;
+  c.offset = 3;
+  c.cubeSize = 1;
+  ASSERT_EQ(c.CreateCubes(), 1);
+  Transform& made = *creator.transform().GetChild(0);
+  EXPECT_EQ(made.lossyScale(), vec3(2));
+  EXPECT_EQ(made.GetChild(0)->lossyScale(), vec3(2));
 }
 
 }  // namespace
