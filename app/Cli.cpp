@@ -8,12 +8,12 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
-#include "app/Author.h"
-#include "app/Balance.h"
+#include "devtools/Author.h"
+#include "devtools/Balance.h"
 #include "app/Check.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
-#include "app/Soak.h"
+#include "devtools/Soak.h"
 #include "app/StoreTool.h"
 #include "app/Window.h"
 #include "engine/Engine.h"

@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "app/Autoplay.h"
 #include "app/InputRecorder.h"
+#include "bot/Autoplay.h"
 #include "app/InputScript.h"
 #include "app/RefusedScene.h"
 #include "engine/Engine.h"

@@ -12,7 +12,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "game/Register.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/crane/scrMagnet.h"
 
 namespace {

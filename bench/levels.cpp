@@ -31,7 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
 #include "app/InputScript.h"

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/InputScript.h"
 #include "engine/Engine.h"

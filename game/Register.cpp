@@ -5,6 +5,7 @@
 #include "game/economy/economy.h"
 #include "game/flow/flow.h"
 #include "game/forklift/forklift.h"
+#include "game/level/level.h"
 #include "game/props/props.h"
 #include "game/shredder/shredder.h"
 #include "game/ui/hud.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   RegisterFlowTypes();
   RegisterAdsTypes();
   RegisterHudTypes();
+  RegisterLevelTypes();
 }
 
 }  // namespace mp::game

@@ -36,11 +36,6 @@ std::string Seconds(float left) {
 
 }  // namespace
 
-std::span<const char* const> EnumNames(AdServiceEnum) {
-  static constexpr const char* names[] = {"logged", "none", "test"};
-  return names;
-}
-
 void scrTestAdPanel::VisitFields(FieldVisitor& v) {
   v("placement", placement);
   v("secondsLeft", secondsLeft);

@@ -13,23 +13,16 @@
 
 #include "engine/core/core.h"
 #include "engine/ui/Text.h"
+#include "game/common/AdService.h"
 
 namespace mp {
-
-// Which advertisement service the game runs with.
-enum class AdServiceEnum {
-  Logged,  // none; offers shown, requests only logged (headless runs unless asked)
-  None,    // none; offers hidden, requests only logged (`--ads none`)
-  Test,    // the test panel (the window's default; `--ads test`)
-};
-std::span<const char* const> EnumNames(AdServiceEnum);
 
 class scrTestAdPanel : public Behaviour {
  public:
   enum class Kind { Rewarded, Interstitial };
 
-  inline static AdServiceEnum service = AdServiceEnum::Logged;
-  inline static Ref<scrTestAdPanel> current;  // the panel showing, if any
+  inline static AdServiceEnum& service = adService;  // the process's choice
+  inline static Ref<scrTestAdPanel> current;         // the panel showing, if any
 
   static constexpr float kRewardedSeconds = 5;      // countdown of a rewarded video
   static constexpr float kInterstitialSeconds = 5;  // an interstitial ends by itself after

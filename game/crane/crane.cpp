@@ -1,6 +1,6 @@
 #include "game/crane/crane.h"
 
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
 

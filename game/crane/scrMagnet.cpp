@@ -6,6 +6,7 @@
 #include "engine/fx/Device.h"
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
+#include "game/common/StoreKeys.h"
 #include "game/crane/scrMagnetController.h"
 #include "game/flow/scrGameManager.h"
 #include "game/ui/scrCanvasManager.h"
@@ -46,7 +47,7 @@ void scrMagnet::OnStart() {
     copy.name = "Referance Point";
     referancePoint_ = &copy.transform();
   }
-  isVibrationOn = Settings().GetInt("isVibrationOn", 1) == 1;
+  isVibrationOn = Settings().GetInt(store_keys::kVibrationOn, 1) == 1;
 }
 
 scrJunk* scrMagnet::JunkOf(Collider& other) const {

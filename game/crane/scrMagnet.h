@@ -11,7 +11,7 @@
 
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 
 namespace mp {
 

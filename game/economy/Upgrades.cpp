@@ -2,7 +2,6 @@
 // effect through the level's game manager. Without a game manager nothing happens.
 #include <algorithm>
 
-#include "game/crane/scrMagnet.h"
 #include "game/economy/scrMoneyMultiplierUpgrade.h"
 #include "game/economy/soFuelUpgrade.h"
 #include "game/economy/soGasTankPermaUpgrade.h"
@@ -60,7 +59,7 @@ void soPowerUpgrade::Upgrade(bool isSpendMoney, bool isAdReward) {
   soUpgrade::Upgrade(isSpendMoney, isAdReward);
   gm->GetBonusPower(bonusPower, powerPenalty);
   gm->GetBonusSizeScale(SizePercent, rayScale);
-  if (gm->magnet) gm->magnet->itemWeightLimit += itemLimitIncrease;
+  gm->RaiseItemWeightLimit(itemLimitIncrease);
 }
 
 void soSizeUpgrade::Upgrade(bool isSpendMoney, bool isAdReward) {

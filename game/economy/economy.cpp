@@ -2,7 +2,6 @@
 
 #include "engine/core/Types.h"
 #include "game/economy/scrMoneyMultiplierUpgrade.h"
-#include "game/economy/scrUpgradeButton.h"
 #include "game/economy/soFuelUpgrade.h"
 #include "game/economy/soGasTankPermaUpgrade.h"
 #include "game/economy/soLengthUpgrade.h"
@@ -20,11 +19,6 @@ void RegisterEconomyTypes() {
   Types().Add<soLengthUpgrade>("soLengthUpgrade");
   Types().Add<soPowerUpgrade>("soPowerUpgrade");
   Types().Add<soSizeUpgrade>("soSizeUpgrade");
-  using B = scrUpgradeButton;
-  Types()
-      .Add<B>("scrUpgradeButton")
-      .Operation("GetUpgradeFromButton", &B::GetUpgradeFromButton)
-      .Operation("GetPermaUpgradeFromButton", &B::GetPermaUpgradeFromButton);
 }
 
 }  // namespace mp

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
-#include "game/flow/Numbers.h"
+#include "game/common/Numbers.h"
 #include "game/flow/scrGameManager.h"
 
 namespace mp {

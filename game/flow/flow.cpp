@@ -1,7 +1,7 @@
 #include "game/flow/flow.h"
 
 #include "engine/data/data.h"
-#include "game/flow/Numbers.h"
+#include "game/common/Numbers.h"
 #include "game/flow/scrGameManager.h"
 #include "game/flow/scrMoveWithWaypoints.h"
 #include "game/flow/scrSlider.h"

@@ -1,8 +1,12 @@
 // scrGameManager: the hub of a level, one per level scene. It publishes itself as the static
-// `manager`, holds the level's tuning (editor fields) and running state, starts the level,
-// runs the frame step and the timeline, the play sequence and camera, the level end, the
-// interstitial pacing and the rewarded offers. It lives as long as its scene; the static
-// fields live as long as the process. Other components reach it through `manager`.
+// `manager` and holds the level's tuning (editor fields) and running state; level files,
+// probes, input-script calls and the store name its fields, operations and statics. Its
+// logic lives in plain classes of the subsystems it forwards to: the timeline runner and the
+// camera rig (game/flow), the economy ledger (game/economy), the level audio and the upgrade
+// shop (game/ui), the ad pacer (game/ads). The operations that join several subsystems
+// (start-up, frame step, play, level end, upgrade effects) are in game/level. This header
+// sees only game/common and game/flow, so every subsystem may include it. It lives as long
+// as its scene; the static fields live as long as the process.
 #pragma once
 
 #include <functional>
@@ -16,9 +20,10 @@
 #include "engine/fx/Animator.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/sequence/Sequence.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
-#include "game/ads/RewardTypeEnum.h"
-#include "game/ads/TaskCompletion.h"
+#include "game/common/RewardTypeEnum.h"
+#include "game/common/TaskCompletion.h"
 #include "game/flow/EventStruct.h"
 #include "game/flow/InvokeStruct.h"
 
@@ -185,7 +190,7 @@ class scrGameManager : public Behaviour {
   void Restart();
   void TriggerEvents();
 
-  // --- ad pacing (bodies in game/ads)
+  // --- ad pacing (game/ads: AdPacer)
   SequenceHandle StartGameAsync();
   void ShowInterstitialAd();
   void OnInterstitialClose();
@@ -198,7 +203,7 @@ class scrGameManager : public Behaviour {
   void OnRemoteConfigLoadingFailed();
   bool TryGetIntValue(const std::string& _key, int& _result);
 
-  // --- rewarded offers (bodies in game/ads)
+  // --- rewarded offers (game/ads: AdPacer)
   void WatchFailAdButton();
   Sequence FailAdCor(std::string _adName);
   bool IsRewardedAdAvalible(const std::string& _adName);
@@ -206,7 +211,7 @@ class scrGameManager : public Behaviour {
   void GetAdReward();
   void GetAdPermaReward();
 
-  // --- points, money and gas (bodies in game/economy)
+  // --- points, money and gas (game/economy: EconomyLedger; shown by game/level)
   void GetPoint(float _point, float _money);
   void GetPointFromDemolish(float _point, float _money);
   void CreateMoney();
@@ -219,7 +224,7 @@ class scrGameManager : public Behaviour {
   bool IsFuelMax() const;
   std::string GetColouredString(const std::string& _val, vec4 _color) const;
 
-  // --- upgrade effects (bodies in game/economy)
+  // --- upgrade effects (bodies in game/level)
   void GetMoneyMultiplier(float _value);
   void GetBonusGas(float _bonus);
   void GetGasTank(float _bonus);
@@ -230,14 +235,14 @@ class scrGameManager : public Behaviour {
   void GetBonusPower(float _power, float _penalty);
   float GetPower() const { return power; }
 
-  // --- upgrade shop buttons (bodies in game/economy)
+  // --- upgrade shop buttons (game/ui: UpgradeShop)
   void HandleUpgradeButtons();
   // Shows the in-level cards named in shopCards (all when it is empty), the rest hidden.
   void ShowShopCards();
   void GetUpgradeFromButton(soUpgrade* _upgrade);
   void GetPermaUpgradeFromButton(soUpgrade* _upgrade);
 
-  // --- audio (bodies in game/ui)
+  // --- audio (game/ui: LevelAudio)
   void SetupBackgroundMusic();
   void ToggleMusic(bool _val);
   void ToggleSoundEffects(bool _val);
@@ -249,6 +254,15 @@ class scrGameManager : public Behaviour {
   void PlayEngineWork();
   void PlayEngineStop();
 
+  // --- the crane's parts the HUD and the upgrades reach (bodies in game/crane)
+  Joystick* CraneJoystick() const;            // the magnet controller's stick, or nullptr
+  void SetMagnetVibration(bool on);           // the magnet's buzz on picks
+  void RaiseItemWeightLimit(float increase);  // the magnet's hold limit, in weight units
+
+  // True once a due WaitFor entry's condition holds or its time-out has run out (the
+  // timeline runner asks; the answer reads the crane and the stick).
+  bool IsWaitOver(const InvokeStruct& entry) const;
+
   // The level number M of the stored attempt and reward keys: the completed-level count
   // for a level won before, else the build index.
   int LevelNumber() const;
@@ -259,14 +273,8 @@ class scrGameManager : public Behaviour {
   void CreateAudioSources();
   void RestoreUpgrades();
   void FixLevelGoal();
-  void ScanTimeline();
-  bool IsWaitOver(const InvokeStruct& entry) const;
-  void RunAction(InvokeStruct& entry, size_t index);
-  bool NeedSubject(const InvokeStruct& entry, size_t index);
-  Animator* NeedAnimator(const InvokeStruct& entry, size_t index);
-  void Skip(const InvokeStruct& entry, size_t index, const char* why);
+  void ScanTimeline();  // one pass of TimelineRunner
   void StartPlay(bool showJoystickParent);
-  void PlaceCamera(vec3 from, vec3 to, float _val);
   void StopEngineSound();
   void HideJoystickAndStopCrane();
   void EndLevelAsLost(bool delayScreen);
@@ -275,7 +283,6 @@ class scrGameManager : public Behaviour {
   // True when `total` + `amount` (of points, money or gas) is a finite float; otherwise logs
   // that the credit is refused, and the caller leaves the total as it was.
   bool IsFiniteCredit(float total, float amount, const char* what);
-  void PressUpgrade(soUpgrade* _upgrade, bool withClick);
 
   bool isLeavingForStoredLevel_ = false;  // creation asked for the stored level instead
   float gameOverMoneyCounter_ = 0;        // the end panel's counted money

@@ -7,7 +7,6 @@
 
 #include "engine/core/core.h"
 #include "engine/tween/Ease.h"
-#include "engine/tween/Ease.h"
 
 namespace mp {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/flow/Numbers.h"
+#include "game/common/Numbers.h"
 
 namespace mp {
 

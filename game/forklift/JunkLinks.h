@@ -4,7 +4,7 @@
 // level lacks the instance it needs (no game manager, HUD).
 #pragma once
 
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 
 namespace mp::forklift {
 

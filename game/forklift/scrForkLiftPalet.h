@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 
 namespace mp {
 

@@ -9,7 +9,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/Joystick.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/forklift/scrForkLiftPalet.h"
 
 namespace mp {

@@ -5,7 +5,7 @@
 #include "engine/core/AssetFiles.h"
 #include "engine/data/data.h"
 #include "engine/physics/physics.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/props/CubeGrid.h"
 #include "game/props/MouseManager.h"
 #include "game/props/Rotate.h"

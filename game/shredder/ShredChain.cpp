@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/tween/tween.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/flow/scrGameManager.h"
 #include "game/shredder/scrScrapBarCreator.h"
 #include "game/ui/scrFeedback.h"

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/common/StoreKeys.h"
 #include "game/flow/soCampaign.h"
 #include "game/ui/scrCanvasManager.h"
 
@@ -63,7 +64,7 @@ bool BuildCampaignStrip(scrCanvasManager& hud, const soCampaign* campaign) {
 
   for (int i = 0; i < count; ++i) {
     bool isCurrent = i == current;
-    bool won = store.GetInt("lvl" + std::to_string(i), 0) != 0;
+    bool won = store.GetInt(store_keys::LevelWon(i), 0) != 0;
     float size = isCurrent ? kCurrentBox : kBox;
     RectTransform& box = AddRect(world, "Level", parent, vec2(centreOf(i), 0), vec2(size));
     box.anchorMin = box.anchorMax = vec2(0.5f, 0.5f);

@@ -3,7 +3,7 @@
 #include "game/ui/scrCanvasManager.h"
 #include "game/ui/scrFeedback.h"
 #include "game/ui/scrStickHint.h"
-#include "game/ui/soPrefabDatabase.h"
+#include "game/ui/scrUpgradeButton.h"
 
 namespace mp {
 
@@ -31,7 +31,11 @@ void RegisterHudTypes() {
       .Operation("ToggleBackgroundMusic", &C::ToggleBackgroundMusic)
       .Operation("ToggleSoundEffect", &C::ToggleSoundEffect)
       .Operation("ToggleVibration", &C::ToggleVibration);
-  Types().Add<soPrefabDatabase>("soPrefabDatabase");
+  using B = scrUpgradeButton;
+  Types()
+      .Add<B>("scrUpgradeButton")
+      .Operation("GetUpgradeFromButton", &B::GetUpgradeFromButton)
+      .Operation("GetPermaUpgradeFromButton", &B::GetPermaUpgradeFromButton);
   Types().Add<scrFeedback>("scrFeedback");
   Types().Add<scrStickHint>("scrStickHint");
 }

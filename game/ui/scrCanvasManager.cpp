@@ -5,10 +5,10 @@
 #include "engine/Engine.h"
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
-#include "game/ads/scrTestAdPanel.h"
-#include "game/crane/scrMagnetController.h"
-#include "game/economy/MoneyText.h"
-#include "game/flow/Numbers.h"
+#include "game/common/AdService.h"
+#include "game/common/MoneyText.h"
+#include "game/common/Numbers.h"
+#include "game/common/StoreKeys.h"
 #include "game/flow/scrGameManager.h"
 #include "game/flow/soCampaign.h"
 #include "game/ui/CampaignStrip.h"
@@ -30,8 +30,7 @@ GameObject* ParentObject(const Component* c) {
 
 Joystick* CraneJoystick() {
   scrGameManager* gm = scrGameManager::manager.get();
-  if (!gm || !gm->magnetController) return nullptr;
-  return gm->magnetController->joystick.get();
+  return gm ? gm->CraneJoystick() : nullptr;
 }
 
 }  // namespace
@@ -87,18 +86,18 @@ void scrCanvasManager::OnCreate() {
 
 void scrCanvasManager::OnStart() {
   const Store& store = Settings();
-  isSoundOn = store.GetInt("isSoundOn", 1) == 1;
-  isMusicOn = store.GetInt("isMusicOn", 1) == 1;
-  isVibrationOn = store.GetInt("isVibrationOn", 1) == 1;
+  isSoundOn = store.GetInt(store_keys::kSoundOn, 1) == 1;
+  isMusicOn = store.GetInt(store_keys::kMusicOn, 1) == 1;
+  isVibrationOn = store.GetInt(store_keys::kVibrationOn, 1) == 1;
 
   ClearFullText();
   SetShown(alertSymbol, false);
   if (progressBar) progressBar->SetValue(0);
-  if (moneyDisplayer) moneyDisplayer->SetText(MoneyText(store.GetFloat("Money", 0)));
+  if (moneyDisplayer) moneyDisplayer->SetText(MoneyText(store.GetFloat(store_keys::kMoney, 0)));
   SetShown(tapToRetryLabel, false);
 
-  isGameLoopFinished = store.GetInt("isGameLoopFinished", 0);
-  complatedLevelCount = store.GetInt("complatedLevelCount", 0);
+  isGameLoopFinished = store.GetInt(store_keys::kGameLoopFinished, 0);
+  complatedLevelCount = store.GetInt(store_keys::kCompletedLevelCount, 0);
   int n = isGameLoopFinished == 0 ? world().activeSceneIndex() : complatedLevelCount;
   if (currentLevelDisplayer)
     currentLevelDisplayer->SetText("Level " + std::to_string(SaturatingAdd(n, 1)));
@@ -241,7 +240,7 @@ namespace {
 // Names the offer; with no advertisement service at all (`--ads none`) the offer is hidden.
 void SetOfferLabel(const Ref<Button>& button, const char* label) {
   if (!button) return;
-  button->gameObject().SetActive(scrTestAdPanel::service != AdServiceEnum::None);
+  button->gameObject().SetActive(adService != AdServiceEnum::None);
   if (Text* text = button->gameObject().GetComponentInChildren<Text>(true)) text->SetText(label);
 }
 }  // namespace

@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/fx/Device.h"
 #include "engine/store/Store.h"
-#include "game/crane/scrMagnet.h"
+#include "game/common/StoreKeys.h"
 #include "game/flow/scrGameManager.h"
 #include "game/ui/scrCanvasManager.h"
 
@@ -39,23 +39,23 @@ void scrCanvasManager::PermaUpgradePanelToggle() {
 void scrCanvasManager::ToggleBackgroundMusic() {
   isMusicOn = !isMusicOn;
   ShowIcon(backgroundMusicDisplayer, isMusicOn, soundOn, soundOff);
-  Settings().SetInt("isMusicOn", isMusicOn ? 1 : 0);
+  Settings().SetInt(store_keys::kMusicOn, isMusicOn ? 1 : 0);
   if (scrGameManager* gm = Manager()) gm->ToggleMusic(isMusicOn);
 }
 
 void scrCanvasManager::ToggleSoundEffect() {
   isSoundOn = !isSoundOn;
   ShowIcon(effectSoundDisplayer, isSoundOn, soundOn, soundOff);
-  Settings().SetInt("isSoundOn", isSoundOn ? 1 : 0);
+  Settings().SetInt(store_keys::kSoundOn, isSoundOn ? 1 : 0);
   if (scrGameManager* gm = Manager()) gm->ToggleSoundEffects(isSoundOn);
 }
 
 void scrCanvasManager::ToggleVibration() {
   isVibrationOn = !isVibrationOn;
   ShowIcon(vibrationDisplayer, isVibrationOn, vibrationOnSprite, vibrationOffSprite);
-  Settings().SetInt("isVibrationOn", isVibrationOn ? 1 : 0);
+  Settings().SetInt(store_keys::kVibrationOn, isVibrationOn ? 1 : 0);
   scrGameManager* gm = Manager();
-  if (gm && gm->magnet) gm->magnet->isVibrationOn = isVibrationOn;
+  if (gm) gm->SetMagnetVibration(isVibrationOn);
   if (gm) gm->PlayUISound();
   // The feedback buzz comes whether vibration was just turned on or off.
   Vibrate();

@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 #include "game/flow/scrGameManager.h"
 #include "game/flow/soCampaign.h"
 #include "game/ui/scrCanvasManager.h"

@@ -17,8 +17,8 @@
 
 #include "engine/core/Portable.h"
 #include "engine/data/JsonValues.h"
-#include "game/economy/MoneyText.h"
-#include "game/flow/Numbers.h"
+#include "game/common/MoneyText.h"
+#include "game/common/Numbers.h"
 
 namespace mp::test {
 

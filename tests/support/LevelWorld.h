@@ -19,7 +19,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/Register.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
 #include "game/economy/soUpgrade.h"
@@ -27,7 +27,7 @@
 #include "game/props/scrPlayer.h"
 #include "game/shredder/scrMoneyPoolSystem.h"
 #include "game/ui/scrCanvasManager.h"
-#include "game/ui/soPrefabDatabase.h"
+#include "game/level/soPrefabDatabase.h"
 #include "support/TestWorld.h"
 
 namespace mp::test {

@@ -19,7 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/Camera.h"
 #include "game/Register.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
 #include "game/economy/soUpgrade.h"

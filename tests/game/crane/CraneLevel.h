@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/physics/physics.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
 #include "game/flow/scrGameManager.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/economy/UpgradeStruct.h"
 #include "game/economy/scrMoneyMultiplierUpgrade.h"
-#include "game/economy/scrUpgradeButton.h"
+#include "game/ui/scrUpgradeButton.h"
 #include "game/economy/soFuelUpgrade.h"
 #include "game/economy/soGasTankPermaUpgrade.h"
 #include "game/economy/soLengthUpgrade.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 #include "support/LevelWorld.h"
 
 namespace mp::test {

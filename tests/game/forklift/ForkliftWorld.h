@@ -9,7 +9,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/ui/Joystick.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/forklift/scrForkLiftPalet.h"
 #include "game/forklift/scrForklift.h"
 #include "game/shredder/scrScrapBarCreator.h"

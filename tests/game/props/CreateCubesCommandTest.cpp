@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Author.h"
+#include "devtools/Author.h"
 #include "engine/Engine.h"
 #include "engine/data/data.h"
 #include "game/Register.h"

@@ -8,7 +8,7 @@
 
 #include "engine/fx/Device.h"
 #include "engine/physics/physics.h"
-#include "game/crane/scrJunk.h"
+#include "game/junk/scrJunk.h"
 #include "game/props/CubeGrid.h"
 #include "game/props/MouseManager.h"
 #include "game/props/Rotate.h"

@@ -6,7 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "game/crane/CraneLevel.h"
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 #include "game/ui/scrCanvasManager.h"
 #include "game/ui/scrFeedback.h"
 

@@ -3,7 +3,7 @@
 // the settings panel, the offer button's labels and the relays.
 #include <gtest/gtest.h>
 
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 #include "support/LevelWorld.h"
 
 namespace mp::test {

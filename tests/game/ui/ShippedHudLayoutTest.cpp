@@ -19,7 +19,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/ui/ui.h"
 #include "game/Register.h"
-#include "game/economy/MoneyText.h"
+#include "game/common/MoneyText.h"
 #include "game/economy/soUpgrade.h"
 #include "game/ui/scrCanvasManager.h"
 #include "support/TestWorld.h"

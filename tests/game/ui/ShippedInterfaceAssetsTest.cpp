@@ -18,11 +18,11 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/ui.h"
 #include "game/Register.h"
-#include "game/economy/scrUpgradeButton.h"
+#include "game/ui/scrUpgradeButton.h"
 #include "game/economy/soGasTankPermaUpgrade.h"
 #include "game/economy/soUpgrade.h"
 #include "game/ui/scrCanvasManager.h"
-#include "game/ui/soPrefabDatabase.h"
+#include "game/level/soPrefabDatabase.h"
 #include "support/TestWorld.h"
 
 namespace mp::test {
