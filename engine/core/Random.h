@@ -21,4 +21,15 @@ class Random {
   std::mt19937 engine_{12345};
 };
 
+// A hash of `x` to [0, 1), for spreads that must look random yet stay the same every frame
+// and every run without drawing from the seeded generator (particles, confetti).
+inline float Hash01(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return float(x & 0xFFFFFF) / float(0x1000000);
+}
+
 }  // namespace mp

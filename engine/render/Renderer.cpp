@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/World.h"
 #include "engine/fx/FxSystem.h"
@@ -63,16 +64,6 @@ MeshShape ShapeOf(MeshKind kind) {
       return MeshShape::Torus;
   }
   return MeshShape::Box;
-}
-
-// A small hash to [0, 1): particles of one burst are the same every frame.
-float Hash01(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return float(x & 0xFFFFFF) / float(0x1000000);
 }
 
 void AddBurst(const ParticleSystem& p, std::vector<Billboard>& out) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -17,16 +18,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kConfettiSeconds = 3.2f;
 constexpr int kConfettiPieces = 36;
-
-// A small hash to [0, 1): the confetti's spread, the same every win.
-float Hash01(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return float(x & 0xFFFFFF) / float(0x1000000);
-}
 
 bool SoundOn() {
   scrGameManager* gm = scrGameManager::manager.get();
