@@ -140,17 +140,17 @@ web() {
     echo "no web build (make web) or no Chromium: web rows skipped" >>"$notes"
     return
   fi
-  local specs=() index name ms
+  local entries=() index name ms
   for index in 0 5 7; do
     name=$(grep -o '"[^"]*\.json"' "$assets/build.json" | sed -n "$((index + 1))p" | sed 's/.*\/\(.*\)\.json"/\1/')
     [ -n "$name" ] || continue
     ms=$(grep "^rendered frame, $name menu, " "$rows" | sed -n 's/.*|median \([0-9.]*\) ms.*/\1/p' | head -1)
-    specs+=("$index:$name${ms:+=$ms}")
+    entries+=("$index:$name${ms:+=$ms}")
   done
   echo "bench: web (headless Chromium)" >&2
   local text
   text=$(cd "$root" && NODE_PATH=/usr/share/nodejs pin "$render_cpus" bash web/with-server.sh "$web_dir" \
-    bash -c 'node web/bench.mjs build/web "$WEB_URL" "$@"' web "${specs[@]}" 2>&1) || true
+    bash -c 'node web/bench.mjs build/web "$WEB_URL" "$@"' web "${entries[@]}" 2>&1) || true
   { echo "== web"; echo "$text"; echo; } >>"$out"
   grep '^row|' <<<"$text" | cut -d'|' -f2- >>"$rows" || true
   grep -q '^row|web frame' <<<"$text" || echo "web bench printed no frame rows (see $out)" >>"$notes"

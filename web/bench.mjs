@@ -53,8 +53,8 @@ row('web build, time to the first frame (localhost, median of 3)', `${first.toFi
 row('web build, time to the first frame on 10 Mbit/s, 40 ms (gzip transfer added)',
     `${(linkMs / 1000).toFixed(1)} s`, '', `<= 3 s: ${linkMs <= 3000 ? 'met' : 'MISSED'}`);
 
-for (const spec of levels) {
-  const [, index, name, desktop] = /^(\d+):([^=]+)(?:=(.*))?$/.exec(spec);
+for (const entry of levels) {
+  const [, index, name, desktop] = /^(\d+):([^=]+)(?:=(.*))?$/.exec(entry);
   const {context, page} = await open(`?level=${index}`);
   await sleep(4000);  // loaded and settled
   const frames = 300;
