@@ -138,6 +138,8 @@ void QuadBatch::Begin(const glm::mat4& transform, bool depthTest) {
   transform_ = transform;
   depth_ = depthTest;
   vertices_.clear();
+  boxes_.clear();
+  nextInRun_.clear();
   runs_.clear();
 }
 
@@ -149,18 +151,50 @@ void QuadBatch::Add(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned te
   vertices_.push_back({c[1], {uv1.x, uv0.y}, packed, sharpness});
   vertices_.push_back({c[2], uv1, packed, sharpness});
   vertices_.push_back({c[3], {uv0.x, uv1.y}, packed, sharpness});
-  int quad = int(vertices_.size() / 4) - 1;
+  const Box box{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])),
+                glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+  boxes_.push_back(box);
+  nextInRun_.push_back(-1);
+  const int quad = int(boxes_.size()) - 1;
   // Blending reads and mixes the pixel below: the software renderer saves that on quads
   // whose every pixel is opaque (the colour and each texel it fetches).
   bool blend = packed >> 24 != 255 || kind == kField || kind == kScreenText ||
                (kind == kSprite && !opaqueTexels);
-  Run& last = runs_.empty() ? runs_.emplace_back(Run{texture, kind, blend, nearest, quad, 0})
-                            : runs_.back();
-  if (last.kind == kind && last.blend == blend && last.nearest == nearest &&
-      (kind == kSolid || last.texture == texture))
-    ++last.count;
-  else
-    runs_.push_back({texture, kind, blend, nearest, quad, 1});
+  // The latest run drawn the same way takes the quad, unless a quad of a run after it
+  // overlaps the quad (drawing it earlier would then change what shows on top).
+  for (int r = int(runs_.size()) - 1; r >= 0; --r) {
+    Run& run = runs_[r];
+    if (run.kind == kind && run.blend == blend && run.nearest == nearest &&
+        (kind == kSolid || run.texture == texture)) {
+      ++run.count;
+      run.bounds = {glm::min(run.bounds.min, box.min), glm::max(run.bounds.max, box.max)};
+      nextInRun_[size_t(run.last)] = quad;
+      run.last = quad;
+      return;
+    }
+    if (RunOverlaps(r, box)) break;
+  }
+  runs_.push_back({texture, kind, blend, nearest, 0, 1, box, quad, quad});
+}
+
+bool QuadBatch::RunOverlaps(int r, const Box& box) const {
+  if (!runs_[r].bounds.Overlaps(box)) return false;
+  for (int q = runs_[r].head; q >= 0; q = nextInRun_[size_t(q)])
+    if (boxes_[size_t(q)].Overlaps(box)) return true;
+  return false;
+}
+
+void QuadBatch::Order(std::vector<Vtx>& vertices) {
+  int first = 0;
+  for (Run& r : runs_) {
+    r.first = first;
+    first += r.count;
+  }
+  vertices.resize(vertices_.size());
+  auto to = vertices.begin();
+  for (const Run& r : runs_)
+    for (int q = r.head; q >= 0; q = nextInRun_[size_t(q)])
+      to = std::copy_n(vertices_.begin() + ptrdiff_t(q) * 4, 4, to);
 }
 
 void QuadBatch::Quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture,
@@ -189,18 +223,17 @@ void QuadBatch::GlyphRect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2
 }
 
 void QuadBatch::End() {
-  Draw(transform_, depth_, vertices_, runs_);
-  vertices_.clear();
-  runs_.clear();
+  Order(ordered_);
+  Draw(transform_, depth_, ordered_, runs_);
+  Begin(transform_, depth_);
 }
 
 void QuadBatch::EndInto(Layer& layer) {
   layer.transform = transform_;
   layer.depth = depth_;
-  std::swap(layer.vertices, vertices_);
+  Order(layer.vertices);
   std::swap(layer.runs, runs_);
-  vertices_.clear();
-  runs_.clear();
+  Begin(transform_, depth_);
 }
 
 void QuadBatch::Draw(const Layer& layer) {

@@ -1,7 +1,10 @@
 // QuadBatch: the interface's 2D drawing. Textured, tinted quads (images, slider fills,
 // text glyphs from the distance-field font) gathered in order and drawn in as few draws as
-// the texture changes allow. Coordinates are pixels from the top left, or canvas units
-// mapped by a matrix for world-space canvases. Owned by the Renderer.
+// the texture changes allow: a quad joins the last run drawn the same way when no quad
+// gathered after that run overlaps it, so the picture is the one drawing in order gives
+// (each draw costs the software renderer more than a small quad's pixels). Coordinates are
+// pixels from the top left, or canvas units mapped by a matrix for world-space canvases.
+// Owned by the Renderer.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,8 @@ class QuadBatch {
   void EndInto(Layer& layer);
   void Draw(const Layer& layer);
   int drawCalls() const { return drawCalls_; }
+  // Draws the gathered quads need, so far (the runs, after joining).
+  int runCount() const { return int(runs_.size()); }
   void ResetStats() { drawCalls_ = 0; }
 
  private:
@@ -59,13 +64,25 @@ class QuadBatch {
   // Plain colour, sprite, distance-field text (any layer), text on a screen layer.
   static constexpr int kKinds = 4;
   enum Kind { kSolid, kSprite, kField, kScreenText };
+  struct Box {
+    vec2 min, max;
+    bool Overlaps(const Box& o) const {
+      return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+  };
   struct Run {
     unsigned texture;
     int kind;
     bool blend;    // false: every pixel of the run is opaque and simply replaces what is under it
     bool nearest;  // sampled texel for pixel
-    int first, count;
+    int first, count;  // quads, in the drawn order
+    Box bounds;        // of its quads, while gathering
+    int head, last;    // its first and last quad in the order gathered
   };
+  // Whether any quad of run `r` overlaps `box`.
+  bool RunOverlaps(int r, const Box& box) const;
+  // Puts the gathered quads in run order into `vertices` and sets each run's first quad.
+  void Order(std::vector<Vtx>& vertices);
   void Draw(const glm::mat4& transform, bool depth, const std::vector<Vtx>& vertices,
             const std::vector<Run>& runs);
   void Add(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture, int kind,
@@ -79,8 +96,12 @@ class QuadBatch {
   int indexQuads_ = 0;
   glm::mat4 transform_{1};
   bool depth_ = false;
-  std::vector<Vtx> vertices_;
+  std::vector<Vtx> vertices_;   // four a quad, in the order gathered
+  std::vector<Box> boxes_;      // a quad's bounds, in the order gathered
+  std::vector<int> runOf_;      // a quad's run, in the order gathered
+  std::vector<int> nextInRun_;  // the next quad of the same run, or -1
   std::vector<Run> runs_;
+  std::vector<Vtx> ordered_;  // End's vertices in run order
   int drawCalls_ = 0;
 };
 
