@@ -41,6 +41,17 @@ class QuadBatch {
   // no screen-space derivative.
   void GlyphRect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0, vec2 uv1,
                  float sharpness);
+  // Plain colour quads that cover the whole of min..max (the screen) from here on are not
+  // drawn: each is folded into the colours of what was gathered before it and into the
+  // veil, which whoever draws under the layer applies (the picture of the 3D). A dimming
+  // panel over the screen then costs no pass over it. Off after Begin.
+  void FoldCovers(vec2 min, vec2 max);
+  // What the folded covers do to a colour under them: colour * keep + add (alpha too).
+  float veilKeep() const { return veilKeep_; }
+  vec4 veilAdd() const { return veilAdd_; }
+  // Draws the veil over the whole cover, for when nothing under the layer applied it; call
+  // before End.
+  void DrawVeil();
   // Draws what was gathered since Begin.
   void End();
 
@@ -60,10 +71,12 @@ class QuadBatch {
     vec2 uv;
     uint32_t color;
     float sharpness;  // glyphs on screen layers; 0 elsewhere
+    uint32_t veil;    // veiled sprites: rgb added, alpha the share of the sprite kept
   };
-  // Plain colour, sprite, distance-field text (any layer), text on a screen layer.
-  static constexpr int kKinds = 4;
-  enum Kind { kSolid, kSprite, kField, kScreenText };
+  // Plain colour, sprite, distance-field text (any layer), text on a screen layer, sprite
+  // under a folded cover.
+  static constexpr int kKinds = 5;
+  enum Kind { kSolid, kSprite, kField, kScreenText, kVeiledSprite };
   struct Box {
     vec2 min, max;
     bool Overlaps(const Box& o) const {
@@ -79,6 +92,8 @@ class QuadBatch {
     Box bounds;        // of its quads, while gathering
     int head, last;    // its first and last quad in the order gathered
   };
+  // Folds a plain `color` cover into everything gathered so far and into the veil.
+  void Fold(vec4 color);
   // Whether any quad of run `r` overlaps `box`.
   bool RunOverlaps(int r, const Box& box) const;
   // Puts the gathered quads in run order into `vertices` and sets each run's first quad.
@@ -88,7 +103,7 @@ class QuadBatch {
   void Add(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture, int kind,
            bool opaqueTexels, bool nearest, float sharpness);
   unsigned programs_[kKinds] = {};
-  int transformAt_[kKinds] = {-1, -1, -1, -1};
+  int transformAt_[kKinds] = {-1, -1, -1, -1, -1};
   unsigned nearestSampler_ = 0, linearSampler_ = 0;  // clamped; sprites and glyphs
   unsigned white_ = 0;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
@@ -96,6 +111,11 @@ class QuadBatch {
   int indexQuads_ = 0;
   glm::mat4 transform_{1};
   bool depth_ = false;
+  bool foldCovers_ = false;
+  Box cover_{};
+  float veilKeep_ = 1;
+  vec4 veilAdd_{0};
+  std::vector<Vtx> veilQuad_;
   std::vector<Vtx> vertices_;   // four a quad, in the order gathered
   std::vector<Box> boxes_;      // a quad's bounds, in the order gathered
   std::vector<int> runOf_;      // a quad's run, in the order gathered

@@ -424,11 +424,12 @@ void Renderer::DescribePicture(const SceneFrame& frame, int width, int height,
   }
 }
 
-void Renderer::DrawInterface(World& world, vec2 screen, float realDt) {
+void Renderer::GatherInterface(World& world, vec2 screen, float realDt) {
   Interface ui{*this, world, screen};
   if (auto* events = world.GetSystem<EventSystem>(); events && world.input.GetMouseButton(0))
     ui.pressed = events->selected();
   quads_->Begin(glm::ortho(0.0f, screen.x, screen.y, 0.0f, -1.0f, 1.0f));
+  quads_->FoldCovers(vec2(0), screen);
   for (Canvas* c : canvases_) {
     if (c->worldSpace) continue;
     ui.canvas = c;
@@ -465,7 +466,6 @@ void Renderer::DrawInterface(World& world, vec2 screen, float realDt) {
                    tex.opaque);
     }
   }
-  quads_->End();
 }
 
 void Renderer::Render(World& world, int width, int height, float realDt) {
@@ -495,8 +495,11 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
     scene_->Draw(frame, width, height, keepSettledPicture && same);
     for (size_t i = 0; i < layerCount_; ++i) quads_->Draw(layers_[i]);
   }
-  scene_->Present(width, height);
-  DrawInterface(world, screen, realDt);
+  // The interface is gathered first: a dimming cover over the whole screen is folded into
+  // the picture's pass instead of blending over every pixel again.
+  GatherInterface(world, screen, realDt);
+  if (!scene_->Present(width, height, quads_->veilKeep(), quads_->veilAdd())) quads_->DrawVeil();
+  quads_->End();
   stats_.resolutionScale = scale_.scale();
   stats_.pictureKept = keep;
   const SceneStats& s = scene_->stats();  // of the frame that drew the picture
