@@ -288,17 +288,24 @@ struct Renderer::Interface {
 
   void DrawImage(const Image& image, const Rect& rect, float fill, vec4 tint) {
     if (fill <= 0) return;
-    const TextureInfo& tex = r.textures_->Get(image.sprite);
+    const TextureInfo* tex = &r.textures_->Get(image.sprite);
     vec2 max = rect.max();
     max.x = rect.min.x + rect.size.x * fill;
-    // Texel for pixel on a screen layer: nearest sampling reads one texel, not four.
-    vec2 misfit = glm::abs(rect.size - vec2(tex.width, tex.height));
+    // Texel for pixel on a screen layer: nearest sampling reads one texel, not four. A
+    // sprite drawn at another size is resampled to it once its size holds still.
+    vec2 misfit = glm::abs(rect.size - vec2(tex->width, tex->height));
+    if (!canvas->worldSpace && (misfit.x >= 0.5f || misfit.y >= 0.5f))
+      if (const TextureInfo* sized =
+              r.textures_->Resampled(image.sprite, glm::ivec2(glm::round(rect.size)), r.frame_)) {
+        tex = sized;
+        misfit = vec2(0);
+      }
     if (!canvas->worldSpace && misfit.x < 0.5f && misfit.y < 0.5f)
-      r.quads_->PixelExactRect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0},
-                               tex.opaque);
+      r.quads_->PixelExactRect(rect.min, max, image.color * tint, tex->id, {0, 1}, {fill, 0},
+                               tex->opaque);
     else
-      r.quads_->Rect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0}, false,
-                     tex.opaque);
+      r.quads_->Rect(rect.min, max, image.color * tint, tex->id, {0, 1}, {fill, 0}, false,
+                     tex->opaque);
   }
 
   void DefaultSliderFill(const Slider& s, const Rect& rect, bool hasTrack) {
@@ -515,8 +522,10 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   }
   stats_.interfaceDrawCalls = quads_->drawCalls();
   // Forget the layouts of labels that were not drawn for a while.
-  if (frame_ % 120 == 0)
+  if (frame_ % 120 == 0) {
     std::erase_if(texts_, [&](const auto& kv) { return kv.second->seen < frame_ - 120; });
+    textures_->ForgetResampledBefore(frame_ - 120);
+  }
 }
 
 }  // namespace mp::render

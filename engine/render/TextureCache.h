@@ -1,9 +1,12 @@
 // TextureCache: PNG textures and sprites by name, loaded once from under the assets folder
-// (stb_image) and kept as GL textures for the renderer's life. Owned by the Renderer.
+// (stb_image) and kept as GL textures for the renderer's life; beside them, sprites
+// resampled to the size they are drawn at, so that the interface draws them texel for
+// pixel. Owned by the Renderer.
 // A name that leaves the folder (by its parts or by a symbolic link) or names no file gets
 // the white texture and one log line.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,9 +38,29 @@ class TextureCache {
   const TextureInfo& white() const { return white_; }
   // Adds or replaces a texture from RGBA8 pixels (top row first), for tests and generated images.
   const TextureInfo& Put(std::string name, int width, int height, const unsigned char* rgba);
+  // The texture of `name` resampled to `size` texels as bilinear sampling of its first level
+  // would draw it there (edges clamped), to be drawn texel for pixel with nearest sampling:
+  // a fetch of one texel a pixel instead of four. Made for a size asked for on two frames in
+  // a row (`frame` counts them), so that a sprite whose size animates gets none; nullptr
+  // until then, and for a missing texture.
+  const TextureInfo* Resampled(std::string_view name, glm::ivec2 size, int frame);
+  // Drops the resampled sprites not asked for since frame `frame`.
+  void ForgetResampledBefore(int frame);
 
  private:
   TextureInfo Load(const std::string& name);
+  struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // top row first
+  };
+  struct Sized {
+    TextureInfo texture;  // id 0: asked for once, not made yet
+    int lastAsked = 0;
+  };
+  // Drops the resampled sprites of texture `id`.
+  void ForgetResampledOf(unsigned id);
+  std::map<unsigned, Pixels> pixels_;  // of each loaded or put texture, by its GL name
+  std::map<uint64_t, Sized> sized_;    // by the source's GL name, width and height
 
   std::vector<std::string> folders_;
   LogFn log_;
