@@ -6,6 +6,7 @@
 
 #include "RenderFixture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 
 namespace mp::test {
 namespace {
@@ -395,6 +396,49 @@ TEST_F(BatchedInterface, ADimmingCoverIsFoldedIntoWhatIsUnderIt) {
       EXPECT_TRUE(Near(px.At(290, 50), c.half)) << "a translucent one";
       EXPECT_TRUE(Near(px.At(50, 250), kRed)) << "over the cover";
     }
+}
+
+TEST_F(BatchedInterface, ASpriteResampledToItsSizeLooksAsTheFilteredOne) {
+  // Four texels (red, green / blue, white) stretched over 100 x 60 pixels: bilinear
+  // gradients. Frames after the first draw a copy resampled to that size texel for pixel;
+  // they look as the first, and so do frames after the sprite changed size.
+  const unsigned char texels[] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                  0,   0, 255, 255, 255, 255, 255, 255};
+  render::RendererOptions options;
+  std::string error;
+  auto r = render::Renderer::Create(options, error);
+  ASSERT_TRUE(r) << error;
+  r->textures().Put("quad", 2, 2, texels);
+  Image& img = Sprite("quad", {10, 10}, {100, 60});
+  render::RenderTarget target(540, 960);
+  target.Bind();
+  auto frame = [&] {
+    r->Render(world(), 540, 960);
+    return target.Read();
+  };
+  const PixelImage filtered = frame();
+  for (int f = 0; f < 3; ++f) {
+    PixelImage px = frame();
+    for (int y = 10; y < 70; y += 7)
+      for (int x = 10; x < 110; x += 9)
+        ASSERT_TRUE(Near(px.At(x, y), filtered.At(x, y), 3)) << x << ", " << y << " frame " << f;
+  }
+  EXPECT_TRUE(Near(filtered.At(12, 12), kRed, 20));
+  EXPECT_TRUE(Near(filtered.At(107, 67), kWhite, 20));
+  // Another size: the first frame filters, the ones after draw its own copy.
+  img.gameObject().GetComponent<RectTransform>()->sizeDelta = {50, 50};
+  const PixelImage smaller = frame();
+  for (int f = 0; f < 2; ++f) {
+    PixelImage px = frame();
+    for (int y = 10; y < 60; y += 5)
+      for (int x = 10; x < 60; x += 5)
+        ASSERT_TRUE(Near(px.At(x, y), smaller.At(x, y), 3)) << x << ", " << y << " frame " << f;
+  }
+  // New pixels under the same name show at once, not an old copy.
+  const unsigned char green[16] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  r->textures().Put("quad", 2, 2, green);
+  EXPECT_TRUE(Near(frame().At(12, 12), kGreen));
+  EXPECT_TRUE(Near(frame().At(12, 12), kGreen));
 }
 
 }  // namespace
