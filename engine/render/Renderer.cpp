@@ -300,11 +300,13 @@ struct Renderer::Interface {
         tex = sized;
         misfit = vec2(0);
       }
+    // The corners' texture coordinates, in the part of the texture that is the image.
+    auto uv = [&](vec2 t) { return tex->uvMin + t * (tex->uvMax - tex->uvMin); };
     if (!canvas->worldSpace && misfit.x < 0.5f && misfit.y < 0.5f)
-      r.quads_->PixelExactRect(rect.min, max, image.color * tint, tex->id, {0, 1}, {fill, 0},
-                               tex->opaque);
+      r.quads_->PixelExactRect(rect.min, max, image.color * tint, tex->id, uv({0, 1}),
+                               uv({fill, 0}), tex->opaque);
     else
-      r.quads_->Rect(rect.min, max, image.color * tint, tex->id, {0, 1}, {fill, 0}, false,
+      r.quads_->Rect(rect.min, max, image.color * tint, tex->id, uv({0, 1}), uv({fill, 0}), false,
                      tex->opaque);
   }
 

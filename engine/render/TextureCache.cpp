@@ -91,7 +91,8 @@ TextureCache::~TextureCache() {
   for (auto& [name, t] : textures_)
     if (t.id != white_.id) glDeleteTextures(1, &t.id);
   for (auto& [key, s] : sized_)
-    if (s.texture.id) glDeleteTextures(1, &s.texture.id);
+    if (s.texture.id && s.texture.id != atlas_.id) glDeleteTextures(1, &s.texture.id);
+  if (atlas_.id) glDeleteTextures(1, &atlas_.id);
   glDeleteTextures(1, &white_.id);
 }
 
@@ -119,7 +120,7 @@ const TextureInfo& TextureCache::Put(std::string name, int width, int height,
 void TextureCache::ForgetResampledOf(unsigned id) {
   for (auto s = sized_.lower_bound(uint64_t(id) << 32);
        s != sized_.end() && s->first >> 32 == id;) {
-    if (s->second.texture.id) glDeleteTextures(1, &s->second.texture.id);
+    DeleteSized(s->second.texture);
     s = sized_.erase(s);
   }
 }
@@ -129,16 +130,63 @@ const TextureInfo* TextureCache::Resampled(std::string_view name, glm::ivec2 siz
   const unsigned id = Get(name).id;
   auto source = pixels_.find(id);
   if (id == white_.id || source == pixels_.end()) return nullptr;
-  Sized& s = sized_[uint64_t(id) << 32 | uint64_t(size.x) << 16 | uint64_t(size.y)];
-  const bool askedLastFrame = s.lastAsked == frame - 1;
+  auto [at, added] =
+      sized_.try_emplace(uint64_t(id) << 32 | uint64_t(size.x) << 16 | uint64_t(size.y));
+  Sized& s = at->second;
+  const bool askedLastFrame = !added && s.lastAsked == frame - 1;
   s.lastAsked = frame;
   if (s.texture.id) return &s.texture;
   if (!askedLastFrame) return nullptr;
   const Pixels& p = source->second;
   auto rgba = Bilinear(p.width, p.height, p.rgba.data(), size.x, size.y);
-  s.texture = {Upload(size.x, size.y, rgba.data(), false), size.x, size.y,
-               AllOpaque(size.x, size.y, rgba.data())};
+  s.texture = {0, size.x, size.y, AllOpaque(size.x, size.y, rgba.data())};
+  if (!PlaceInAtlas(size.x, size.y, rgba.data(), s.texture))
+    s.texture.id = Upload(size.x, size.y, rgba.data(), false);
   return &s.texture;
+}
+
+bool TextureCache::PlaceInAtlas(int w, int h, const unsigned char* rgba, TextureInfo& out) {
+  constexpr int kSide = kAtlasSize;
+  Atlas& a = atlas_;
+  if (w > kSide / 2 || h > kSide / 2) return false;  // big ones alone
+  // Emptied atlases start over (sprites are forgotten in bulk, by age).
+  if (a.placed == 0) a.x = a.y = a.rowHeight = 0;
+  if (a.x + w > kSide) {
+    a.x = 0;
+    a.y += a.rowHeight;
+    a.rowHeight = 0;
+  }
+  if (a.y + h > kSide) return false;
+  if (!a.id) {
+    glGenTextures(1, &a.id);
+    glBindTexture(GL_TEXTURE_2D, a.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  std::vector<unsigned char> bottomFirst(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(rgba + size_t(h - 1 - y) * w * 4, size_t(w) * 4,
+                bottomFirst.data() + size_t(y) * w * 4);
+  glBindTexture(GL_TEXTURE_2D, a.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, a.x, a.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
+  out.id = a.id;
+  out.uvMin = vec2(a.x, a.y) / float(kSide);
+  out.uvMax = vec2(a.x + w, a.y + h) / float(kSide);
+  a.x += w;
+  a.rowHeight = std::max(a.rowHeight, h);
+  ++a.placed;
+  return true;
+}
+
+void TextureCache::DeleteSized(const TextureInfo& t) {
+  if (!t.id) return;
+  if (t.id == atlas_.id)
+    --atlas_.placed;
+  else
+    glDeleteTextures(1, &t.id);
 }
 
 void TextureCache::ForgetResampledBefore(int frame) {
@@ -147,7 +195,7 @@ void TextureCache::ForgetResampledBefore(int frame) {
       ++s;
       continue;
     }
-    if (s->second.texture.id) glDeleteTextures(1, &s->second.texture.id);
+    DeleteSized(s->second.texture);
     s = sized_.erase(s);
   }
 }

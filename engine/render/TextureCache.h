@@ -22,6 +22,9 @@ struct TextureInfo {
   int width = 1;
   int height = 1;
   bool opaque = true;  // every texel has alpha 255: drawn untinted it needs no blending
+  // Where in texture `id` the image lies (GL texture coordinates: v = 0 at its bottom);
+  // part of an atlas for resampled sprites.
+  vec2 uvMin{0}, uvMax{1};
 };
 
 class TextureCache {
@@ -46,6 +49,9 @@ class TextureCache {
   const TextureInfo* Resampled(std::string_view name, glm::ivec2 size, int frame);
   // Drops the resampled sprites not asked for since frame `frame`.
   void ForgetResampledBefore(int frame);
+  // Resampled sprites share this many texels a side of one atlas texture (those that fit),
+  // so that quads of several of them are drawn together.
+  static constexpr int kAtlasSize = 1024;
 
  private:
   TextureInfo Load(const std::string& name);
@@ -59,6 +65,15 @@ class TextureCache {
   };
   // Drops the resampled sprites of texture `id`.
   void ForgetResampledOf(unsigned id);
+  // Stores w x h texels (top row first) in the atlas; false when they do not fit.
+  bool PlaceInAtlas(int w, int h, const unsigned char* rgba, TextureInfo& out);
+  void DeleteSized(const TextureInfo& t);
+  struct Atlas {
+    unsigned id = 0;
+    int x = 0, y = 0, rowHeight = 0;  // the shelf being filled, from the bottom left
+    int placed = 0;                   // sprites in it now
+  };
+  Atlas atlas_;
   std::map<unsigned, Pixels> pixels_;  // of each loaded or put texture, by its GL name
   std::map<uint64_t, Sized> sized_;    // by the source's GL name, width and height
 

@@ -401,7 +401,8 @@ TEST_F(BatchedInterface, ADimmingCoverIsFoldedIntoWhatIsUnderIt) {
 TEST_F(BatchedInterface, ASpriteResampledToItsSizeLooksAsTheFilteredOne) {
   // Four texels (red, green / blue, white) stretched over 100 x 60 pixels: bilinear
   // gradients. Frames after the first draw a copy resampled to that size texel for pixel;
-  // they look as the first, and so do frames after the sprite changed size.
+  // they look as the first, and so do frames after the sprite changed size. Copies share
+  // one texture, so quads of several are drawn together.
   const unsigned char texels[] = {255, 0, 0,   255, 0,   255, 0,   255,
                                   0,   0, 255, 255, 255, 255, 255, 255};
   render::RendererOptions options;
@@ -416,13 +417,18 @@ TEST_F(BatchedInterface, ASpriteResampledToItsSizeLooksAsTheFilteredOne) {
     r->Render(world(), 540, 960);
     return target.Read();
   };
+  r->textures().Put("other", 2, 2, texels);
+  Image& other = Sprite("other", {200, 10}, {30, 30});
   const PixelImage filtered = frame();
+  EXPECT_EQ(r->stats().interfaceDrawCalls, 2) << "two textures";
   for (int f = 0; f < 3; ++f) {
     PixelImage px = frame();
     for (int y = 10; y < 70; y += 7)
       for (int x = 10; x < 110; x += 9)
         ASSERT_TRUE(Near(px.At(x, y), filtered.At(x, y), 3)) << x << ", " << y << " frame " << f;
   }
+  EXPECT_EQ(r->stats().interfaceDrawCalls, 1) << "the resampled copies share a texture";
+  other.gameObject().SetActive(false);
   EXPECT_TRUE(Near(filtered.At(12, 12), kRed, 20));
   EXPECT_TRUE(Near(filtered.At(107, 67), kWhite, 20));
   // Another size: the first frame filters, the ones after draw its own copy.
