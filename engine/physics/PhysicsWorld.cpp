@@ -244,8 +244,7 @@ void PhysicsImpl::EndPairs(ColliderState& s, bool silent) {
 namespace {
 bool HasListener(const GameObject& go) {
   for (auto& c : go.components())
-    if (const Behaviour* b = c->asBehaviour(); b && b->isActiveAndEnabled())
-      return true;
+    if (const Behaviour* b = c->asBehaviour(); b && b->isActiveAndEnabled()) return true;
   return false;
 }
 }  // namespace
@@ -307,11 +306,19 @@ void PhysicsWorld::SetGravity(vec3 g) {
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(vec3 origin, vec3 direction, float length) const {
-  return impl_->RaycastAll(origin, direction, length);
+  std::vector<RaycastHit> out;
+  impl_->RaycastAll(origin, direction, length, out);
+  return out;
+}
+
+void PhysicsWorld::RaycastAll(vec3 origin, vec3 direction, float length,
+                              std::vector<RaycastHit>& out) const {
+  impl_->RaycastAll(origin, direction, length, out);
 }
 
 bool PhysicsWorld::Raycast(vec3 origin, vec3 direction, float length, RaycastHit* hit) const {
-  std::vector<RaycastHit> hits = impl_->RaycastAll(origin, direction, length);
+  std::vector<RaycastHit>& hits = impl_->queryHits;
+  impl_->RaycastAll(origin, direction, length, hits);
   if (hits.empty()) return false;
   if (hit) *hit = hits.front();
   return true;
@@ -319,7 +326,14 @@ bool PhysicsWorld::Raycast(vec3 origin, vec3 direction, float length, RaycastHit
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(vec3 origin, float radius,
                                                     vec3 direction) const {
-  return impl_->SphereCastAll(origin, radius, direction);
+  std::vector<RaycastHit> out;
+  impl_->SphereCastAll(origin, radius, direction, out);
+  return out;
+}
+
+void PhysicsWorld::SphereCastAll(vec3 origin, float radius, vec3 direction,
+                                 std::vector<RaycastHit>& out) const {
+  impl_->SphereCastAll(origin, radius, direction, out);
 }
 
 int PhysicsWorld::bodyCount() const {
