@@ -13,6 +13,8 @@
 // and parses likewise. Prints one `row|...` line per figure for scripts/bench.sh, and a
 // readable summary line per level.
 // Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
+#include <execinfo.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -47,12 +49,24 @@
 // Every allocation of the process, counted (the game runs on this one thread).
 namespace {
 long allocations = 0;
+int traceLeft = 0;     // allocation stacks still to print (MAGPILE_BENCH_ALLOC_TRACE)
+bool tracing = false;  // inside a measured frame
+bool inTrace = false;
 }  // namespace
 
 // operator delete frees what this operator new took from malloc.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   ++allocations;
+  if (tracing && traceLeft > 0 && !inTrace) {
+    inTrace = true;
+    --traceLeft;
+    void* frames[24];
+    int n = backtrace(frames, 24);
+    std::fprintf(stderr, "--- allocation of %zu bytes\n", size);
+    backtrace_symbols_fd(frames, n, 2);
+    inTrace = false;
+  }
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -295,6 +309,7 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
       pattern.BeginFrame(world);
     player.BeginFrame(world, frame);
     allocated = allocations;
+    tracing = measuredUntil >= 0;
     c0 = CpuMs();  // the timed part: the pointer to the interface and World::Frame
     t0 = Clock::now();
     return true;
@@ -308,6 +323,8 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     double ms = Ms(Clock::now() - t0);
     double cpu = CpuMs() - c0;
     const long frameAllocs = allocations - allocated;
+    if (tracing && traceLeft > 0) std::fprintf(stderr, "=== frame %d: %ld\n", frame, frameAllocs);
+    tracing = false;
     if (echo && ms > 1)  // over the goal: say whether the frame worked or waited for the core
       std::fprintf(stderr, "%.2f frame %d over 1 ms: wall %.3f ms, CPU %.3f ms, %zu steps\n",
                    double(world.time.time), frame, ms, cpu, clock.steps.size());
@@ -378,6 +395,7 @@ int main(int argc, char** argv) {
   if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
   mp::game::RegisterGameTypes();
   mp::app::RegisterDemoTypes();
+  if (const char* n = std::getenv("MAGPILE_BENCH_ALLOC_TRACE")) traceLeft = std::atoi(n);
 
   std::vector<mp::SceneInfo> scenes;
   {

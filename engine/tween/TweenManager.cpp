@@ -85,6 +85,7 @@ void Tween::Kill(bool complete) {
 TweenManager::Storage::Storage(TweenManager* owner, LogSink log)
     : log_(std::move(log)), owner(owner) {
   SetCapacity(capacity_);
+  deferred_.reserve(kDeferredTurns);
 }
 
 void TweenManager::Storage::SetCapacity(int tweens) {
@@ -278,6 +279,7 @@ void TweenManager::Storage::Step(Hot& h, float dt) {
     h.delay = 0;
   }
   if (!(h.flags & kStarted)) {
+    WriteDeferredTurns();  // the start reads what the tweens before it wrote
     bool ok = Start(h);
     if (h.flags & kDead) return;  // a getter killed it
     if (!ok) return MarkDead(h);
@@ -288,11 +290,15 @@ void TweenManager::Storage::Step(Hot& h, float dt) {
   float p = (h.flags & kBackward) ? 1 - t : t;
   if (h.kind == Kind::FloatPointer) {
     *h.out = Mix(h.from, h.to, Ease(h.ease, p));
+  } else if (h.kind == Kind::ShakeRotation && !loopEnd) {
+    if (!DeferShakeTurn(h, t)) return MarkDead(h);  // its transform is gone
   } else {
+    WriteDeferredTurns();
     bool ok = Apply(h, t, p);
     if (h.flags & kDead) return;  // a setter killed it
     if (!ok) return MarkDead(h);  // its transform is gone
   }
+  if (h.flags & kHasUpdate) WriteDeferredTurns();  // user code may read any transform
   if (!loopEnd) {
     if (h.flags & kHasUpdate) CallUpdate(h.id);
     return;
@@ -308,6 +314,7 @@ void TweenManager::Storage::Step(Hot& h, float dt) {
   uint8_t flags = h.flags;
   uint32_t id = h.id;
   MarkDead(h);
+  if (flags & kHasComplete) WriteDeferredTurns();
   if (flags & kHasUpdate) CallUpdate(id);
   if (flags & kHasComplete) CallComplete(id);
 }
@@ -348,6 +355,7 @@ void TweenManager::Storage::Update(float dt) {
     }
     ++w;
   }
+  WriteDeferredTurns();
   run_.resize(w);
   for (const Hot& h : pending_) {
     if (h.flags & kDead) {

@@ -127,6 +127,18 @@ struct TweenManager::Storage {
     return (p & kPending) ? pending_[p & ~kPending] : run_[p];
   }
 
+  // A rotation shake's turn for this frame, not yet written: a later shake of the same
+  // transform in the same walk writes over it (the shredder starts one a frame), so only the
+  // last one is worked out and written. Written before any user code, start or other transform
+  // tween runs, and at the end of the walk, so nobody sees the difference.
+  struct DeferredTurn {
+    Handle transform;
+    quat from{1, 0, 0, 0};
+    vec3 eulerDegrees{0};
+  };
+  bool DeferShakeTurn(Hot& h, float t);
+  void WriteDeferredTurns();
+
   static bool StepPlainFloat(Hot& h, float dt);
   void Step(Hot& h, float dt);
   bool TargetGone(const Hot& h) const;
@@ -152,6 +164,8 @@ struct TweenManager::Storage {
 
   std::vector<Hot> run_;
   std::vector<Hot> pending_;  // made inside callbacks; join run_ after the update
+  std::vector<DeferredTurn> deferred_;  // at most kDeferredTurns
+  static constexpr size_t kDeferredTurns = 8;
   std::vector<Slot> slots_;
   static constexpr uint32_t kColdChunk = 256;
   std::vector<std::unique_ptr<Cold[]>> cold_;

@@ -92,7 +92,7 @@ bool scrMagnetController::JunkSweeps() const {
     Physics().SphereCastAll(origin, sphereCastRadius, m.right(), sweepHits_);
     for (const RaycastHit& h : sweepHits_) {
       if (!h.collider || !h.collider->gameObject().CompareTag("Junk")) continue;
-      LogLine(h.collider->gameObject().name);
+      LogLine(h.collider->gameObject().name, {});
       hit = true;
     }
   }
