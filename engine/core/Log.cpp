@@ -38,7 +38,8 @@ void LogLine(std::string_view head, std::string_view tail) {
   if (World::HasCurrent())
     World::Current().log.Write(head, tail);
   else
-    std::fprintf(stderr, "%.*s%.*s\n", int(head.size()), head.data(), int(tail.size()), tail.data());
+    std::fprintf(stderr, "%.*s%.*s\n", int(head.size()), head.data(), int(tail.size()),
+                 tail.data());
 }
 
 }  // namespace mp

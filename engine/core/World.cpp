@@ -61,6 +61,7 @@ void World::RegisterComponent(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->order_ = nextOrder_++;
     behaviours_.push_back(b);
+    startsDue_ = true;
   }
   if (!building_) UpdateActivity(c.gameObject());
 }
@@ -81,6 +82,7 @@ void World::UpdateActivity(GameObject& root) {
     bool now = c->created_ && c->enabled_ && root.activeInHierarchy();
     if (now != c->wasActive_) {
       c->wasActive_ = now;
+      startsDue_ |= now;
       ForEachSystem([&](System& s) { s.OnActivityChanged(*c, now); });
       c->OnActivityChanged(now);
     }
@@ -280,6 +282,11 @@ void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
   for (Transform* r : roots_) CollectTag(*r, tag, out);
 }
 
+void World::TrackCamera(Camera& camera, bool live) {
+  std::erase(cameras_, &camera);
+  if (live) cameras_.push_back(&camera);
+}
+
 // ---------------------------------------------------------------- scenes
 
 void World::LoadScene(int buildIndex) {
@@ -384,6 +391,8 @@ void World::ForEachBehaviour(F&& f) {
 }
 
 void World::RunStarts() {
+  if (!startsDue_) return;
+  startsDue_ = false;
   ++walking_;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];

@@ -22,6 +22,7 @@
 namespace mp {
 
 class World;
+class Camera;
 
 // An engine system: called by the World at fixed points of the frame. Owned by the World.
 class System {
@@ -84,6 +85,9 @@ class World {
   std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
   // The same into `out` (cleared first), for callers that keep its storage.
   void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  // Every created Camera of the world, in no order (Camera::Main asks several times a frame).
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  void TrackCamera(Camera& camera, bool live);
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   template <class T>
@@ -176,6 +180,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Behaviour*> behaviours_;  // creation order; nulls removed after walks
+  std::vector<Camera*> cameras_;
+  bool startsDue_ = false;  // a behaviour may have come or woken since RunStarts last looked
   size_t nextOrder_ = 0;
   int walking_ = 0;
   bool behavioursHaveHoles_ = false;

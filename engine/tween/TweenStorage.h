@@ -163,7 +163,7 @@ struct TweenManager::Storage {
   vec3 NextShakeDirection(Shake& s);
 
   std::vector<Hot> run_;
-  std::vector<Hot> pending_;  // made inside callbacks; join run_ after the update
+  std::vector<Hot> pending_;            // made inside callbacks; join run_ after the update
   std::vector<DeferredTurn> deferred_;  // at most kDeferredTurns
   static constexpr size_t kDeferredTurns = 8;
   std::vector<Slot> slots_;
