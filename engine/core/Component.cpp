@@ -16,9 +16,7 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
 
-const TypeInfo* Component::typeInfo() const {
-  return Types().Find(typeid(*this));
-}
+const TypeInfo* Component::typeInfo() const { return Types().Find(typeid(*this)); }
 
 std::string_view Component::typeName() const {
   const TypeInfo* t = typeInfo();
@@ -40,9 +38,7 @@ void Behaviour::CancelInvoke(std::string_view operation) {
   world().CancelCalls(*this, operation);
 }
 
-void Behaviour::CancelInvoke() {
-  world().CancelCalls(*this, {});
-}
+void Behaviour::CancelInvoke() { world().CancelCalls(*this, {}); }
 
 bool Behaviour::IsInvoking(std::string_view operation) const {
   return world().HasCall(*this, operation);

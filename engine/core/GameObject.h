@@ -101,11 +101,7 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
-inline Transform& Component::transform() const {
-  return owner_->transform();
-}
-inline World& Component::world() const {
-  return owner_->world();
-}
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline World& Component::world() const { return owner_->world(); }
 
 }  // namespace mp

@@ -29,12 +29,12 @@ struct Touch {
 };
 
 struct Input {
-  std::set<int> keysDown;                     // went down this frame
-  std::set<int> keysHeld;                     // held now
+  std::set<int> keysDown;  // went down this frame
+  std::set<int> keysHeld;  // held now
   bool mouseDown[3] = {false, false, false};  // went down this frame
   bool mouseHeld[3] = {false, false, false};
   bool mouseUp[3] = {false, false, false};  // went up this frame
-  vec2 pointer{0};                          // pixels from the window's top left
+  vec2 pointer{0};  // pixels from the window's top left
   std::vector<Touch> touches;
 
   bool GetKeyDown(Key k) const { return keysDown.count(int(k)) > 0; }

@@ -21,14 +21,8 @@ vec3 QuatToEuler(quat q);
 // An angle in degrees brought into [0, 360).
 float WrapDegrees(float degrees);
 
-inline vec3 Forward() {
-  return {0, 0, 1};
-}
-inline vec3 Up() {
-  return {0, 1, 0};
-}
-inline vec3 Right() {
-  return {1, 0, 0};
-}
+inline vec3 Forward() { return {0, 0, 1}; }
+inline vec3 Up() { return {0, 1, 0}; }
+inline vec3 Right() { return {1, 0, 0}; }
 
 }  // namespace mp

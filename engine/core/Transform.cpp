@@ -39,9 +39,7 @@ const glm::mat4& Transform::localToWorld() const {
   return world_;
 }
 
-vec3 Transform::position() const {
-  return vec3(localToWorld()[3]);
-}
+vec3 Transform::position() const { return vec3(localToWorld()[3]); }
 
 quat Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -67,9 +65,7 @@ void Transform::SetPositionAndRotation(vec3 p, quat q) {
   SetRotation(q);
 }
 
-vec3 Transform::TransformPoint(vec3 local) const {
-  return vec3(localToWorld() * vec4(local, 1));
-}
+vec3 Transform::TransformPoint(vec3 local) const { return vec3(localToWorld() * vec4(local, 1)); }
 
 vec3 Transform::InverseTransformPoint(vec3 world) const {
   return vec3(glm::inverse(localToWorld()) * vec4(world, 1));

@@ -40,7 +40,9 @@ class Transform final : public Component {
   vec3 TransformPoint(vec3 local) const;
   vec3 InverseTransformPoint(vec3 world) const;
   vec3 TransformDirection(vec3 local) const { return rotation() * local; }
-  vec3 InverseTransformDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
+  vec3 InverseTransformDirection(vec3 world) const {
+    return glm::inverse(rotation()) * world;
+  }
   void Translate(vec3 worldDelta) { SetPosition(position() + worldDelta); }
 
   // Hierarchy. SetParent(nullptr) makes a root of the object's scene.

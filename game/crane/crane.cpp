@@ -1,8 +1,8 @@
 #include "game/crane/crane.h"
 
+#include "game/junk/scrJunk.h"
 #include "game/crane/scrMagnet.h"
 #include "game/crane/scrMagnetController.h"
-#include "game/junk/scrJunk.h"
 
 namespace mp {
 
