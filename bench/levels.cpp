@@ -33,14 +33,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bot/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
 #include "app/InputScript.h"
+#include "bot/Autoplay.h"
 #include "engine/Engine.h"
 #include "engine/FrameDriver.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
 #include "game/Register.h"
@@ -95,6 +96,20 @@ double CpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// What one CpuMs() call costs (ms; a system call, about half a microsecond here): the time
+// between two readings in a row, the median of many. A frame holds two readings per physics
+// step and the cost of one more around it, a step the cost of one: both are taken off, so that
+// the benchmark's own clock does not count as the game's work.
+double ClockCostMs() {
+  std::vector<double> d;
+  for (int i = 0; i < 2001; ++i) {
+    double a = CpuMs();
+    d.push_back(CpuMs() - a);
+  }
+  std::nth_element(d.begin(), d.begin() + long(d.size() / 2), d.end());
+  return d[d.size() / 2];
 }
 
 double Ms(Clock::duration d) {
@@ -217,6 +232,8 @@ struct LevelFigures {
   std::vector<double> frames, wall, steps;  // CPU ms per frame, wall ms per frame, CPU ms per step
   std::vector<double> frameSteps;           // CPU ms of physics in each measured frame
   std::vector<double> allocs;               // heap allocations in each measured frame
+  std::vector<double> steadyAllocs;         // the same, frames where nothing came, went or started
+  double clockMs = 0;                       // one CpuMs() call, taken off frames and steps
   size_t objects = 0;
   int errors = 0;
   std::string play;  // what the play did, from the game manager: gas and points
@@ -315,15 +332,18 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     return true;
   };
   mp::FrameDriver driver(world, std::move(steps));
+  f.clockMs = ClockCostMs();
   for (int frame = 0; frame < maxFrames && (measuredUntil < 0 || world.time.time < measuredUntil);
        ++frame) {
     keepStart();
     clock.steps.clear();
+    const uint64_t changes = world.changeCount(), tweens = mp::Tweens().madeCount();
     driver.Step(dt);
     double ms = Ms(Clock::now() - t0);
-    double cpu = CpuMs() - c0;
+    const double stepClocks = double(clock.steps.size());
+    double cpu = CpuMs() - c0 - f.clockMs * (2 * stepClocks + 1);
+    for (double& step : clock.steps) step -= f.clockMs;
     const long frameAllocs = allocations - allocated;
-    if (tracing && traceLeft > 0) std::fprintf(stderr, "=== frame %d: %ld\n", frame, frameAllocs);
     tracing = false;
     if (echo && ms > 1)  // over the goal: say whether the frame worked or waited for the core
       std::fprintf(stderr, "%.2f frame %d over 1 ms: wall %.3f ms, CPU %.3f ms, %zu steps\n",
@@ -341,6 +361,11 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     f.steps.insert(f.steps.end(), clock.steps.begin(), clock.steps.end());
     f.frameSteps.push_back(std::accumulate(clock.steps.begin(), clock.steps.end(), 0.0));
     f.allocs.push_back(double(frameAllocs));
+    // Steady: no object made or destroyed, no component switched on or off, no tween started.
+    const bool steady = world.changeCount() == changes && mp::Tweens().madeCount() == tweens;
+    if (steady) f.steadyAllocs.push_back(double(frameAllocs));
+    if (traceLeft > 0)
+      std::fprintf(stderr, "=== frame %d: %ld%s\n", frame, frameAllocs, steady ? " steady" : "");
   }
   f.objects = world.objectCount();
   if (!f.play.empty() || !holder) return;  // the attempt said how it ended
@@ -436,15 +461,24 @@ int main(int argc, char** argv) {
                            ? 0
                            : 100.0 * double(std::count(f.allocs.begin(), f.allocs.end(), 0.0)) /
                                  double(f.allocs.size());
+    double steadyMax = f.steadyAllocs.empty() ? 0 : Percentile(f.steadyAllocs, 1);
+    double steadyShare =
+        f.allocs.empty() ? 0 : 100.0 * double(f.steadyAllocs.size()) / double(f.allocs.size());
+    double steadyFree =
+        f.steadyAllocs.empty()
+            ? 100
+            : 100.0 * double(std::count(f.steadyAllocs.begin(), f.steadyAllocs.end(), 0.0)) /
+                  double(f.steadyAllocs.size());
     std::printf(
         "%s: cold load median %.2f ms (max %.2f), warm %.2f ms, JSON parse %.3f ms; %zu frames: "
         "CPU median %.3f "
         "ms, p99 %.3f ms, wall median %.3f ms, p99 %.3f ms; %zu physics steps: CPU median %.3f "
-        "ms, p99 %.3f ms; frame/physics %.2fx; allocations per frame median %.0f, p99 %.0f, "
-        "%.0f%% of frames none; %zu objects at the end, %d error lines;%s\n",
+        "ms, p99 %.3f ms; frame/physics %.2fx (clock reading %.2f us taken off); allocations "
+        "per frame median %.0f, p99 %.0f, %.0f%% of frames none, %zu steady frames of which "
+        "%.1f%% none; %zu objects at the end, %d error lines;%s\n",
         f.name.c_str(), loadMed, loadMax, warmMed, f.parseMs, f.frames.size(), med, p99, wallMed,
-        wallP99, f.steps.size(), stepMed, stepP99, ratio, allocMed, allocP99, allocFree, f.objects,
-        f.errors, f.play.c_str());
+        wallP99, f.steps.size(), stepMed, stepP99, ratio, f.clockMs * 1e3, allocMed, allocP99,
+        allocFree, f.steadyAllocs.size(), steadyFree, f.objects, f.errors, f.play.c_str());
     Row("headless frame, " + f.name + Fmt(", %.0f s of play", double(f.frames.size()) / 60),
         Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99) +
             Fmt("; %.2fx its physics", ratio),
@@ -453,8 +487,11 @@ int main(int argc, char** argv) {
             (ratio > 0 && ratio <= 1.15 ? "met" : "MISSED"));
     Row("allocations per play frame, " + f.name,
         Fmt("median %.0f, p99 %.0f", allocMed, allocP99) +
-            Fmt(", %.0f%% of frames none", allocFree),
-        "none in a steady frame", std::string("median 0: ") + (allocMed == 0 ? "met" : "MISSED"));
+            Fmt(", %.0f%% of frames none", allocFree) +
+            Fmt("; steady frames (%.0f%% of them) %.1f%% none", steadyShare, steadyFree) +
+            Fmt(", most %.0f", steadyMax),
+        "none in a steady frame (nothing made, destroyed, switched or started)",
+        std::string("steady frames all none: ") + (steadyMax == 0 ? "met" : "MISSED"));
     Row("level load, " + f.name,
         Fmt("cold median %.1f ms (max %.1f)", loadMed, loadMax) + Fmt(", warm %.1f ms", warmMed),
         Fmt("bare JSON parse of the file %.2f ms", f.parseMs),

@@ -39,6 +39,7 @@ GameObject& World::NewObject(std::string name) {
   auto go = std::unique_ptr<GameObject>(new GameObject(*this));
   go->name = std::move(name);
   go->slot_ = objects_.size();
+  ++changes_;
   objects_.push_back(std::move(go));
   return *objects_.back();
 }
@@ -83,6 +84,7 @@ void World::UpdateActivity(GameObject& root) {
     if (now != c->wasActive_) {
       c->wasActive_ = now;
       startsDue_ |= now;
+      ++changes_;
       ForEachSystem([&](System& s) { s.OnActivityChanged(*c, now); });
       c->OnActivityChanged(now);
     }
@@ -106,6 +108,7 @@ void World::Destroy(GameObject& object) {
 void World::RemoveComponent(Component& c) {
   if (c.wasActive_) {
     c.wasActive_ = false;
+    ++changes_;
     ForEachSystem([&](System& s) { s.OnActivityChanged(c, false); });
     if (c.created_) c.OnActivityChanged(false);
   }
@@ -134,6 +137,7 @@ void World::Destroy(Component& component) {
 
 void World::DestroyNow(GameObject& object) {
   object.destroyed_ = true;
+  ++changes_;
   while (!object.transform_->children_.empty())
     DestroyNow(object.transform_->children_.back()->gameObject());
   for (auto& c : object.components_) {

@@ -128,6 +128,7 @@ bool TweenManager::Storage::IsActive(TweenHandle handle) const {
 }
 
 Tween TweenManager::Storage::Make(Kind kind, float duration, TweenTarget target) {
+  ++made_;
   uint32_t id;
   if (!free_.empty()) {
     id = free_.back();
@@ -456,6 +457,9 @@ void TweenManager::SetCapacity(int tweens) {
 }
 int TweenManager::capacity() const {
   return s_->capacity_;
+}
+uint64_t TweenManager::madeCount() const {
+  return s_->made_;
 }
 void TweenManager::Update(float dt) {
   s_->Update(dt);

@@ -171,6 +171,7 @@ struct TweenManager::Storage {
   std::vector<std::unique_ptr<Cold[]>> cold_;
   std::vector<uint32_t> free_;
   int alive_ = 0;
+  uint64_t made_ = 0;
   int capacity_ = 256;
   bool warned_ = false;
   bool updating_ = false;
