@@ -388,8 +388,12 @@ void World::ForEachBehaviour(F&& f) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
-    f(*b);
+    if (!b || !b->started_) continue;
+    // wasActive_ follows every switch of the component and its objects (UpdateActivity);
+    // an object being destroyed may have missed one, so it is asked in full.
+    bool active = b->owner_ && !b->owner_->destroyed_ ? b->wasActive_ && !b->destroyed_
+                                                      : b->isActiveAndEnabled();
+    if (active) f(*b);
   }
   --walking_;
 }
