@@ -184,15 +184,19 @@ bool TweenManager::Storage::ApplyTransform(Hot& h, Cold& c, float t, float e) {
 bool TweenManager::Storage::DeferShakeTurn(Hot& h, float t) {
   Cold& c = ColdOf(h.id);
   if (!Resolve(c.transform)) return false;
+  DeferTurn(c, t);
+  return true;
+}
+
+void TweenManager::Storage::DeferTurn(Cold& c, float t) {
   DeferredTurn turn{c.transform, c.fromRotation, ShakeOffset(c.shake, t)};
   for (DeferredTurn& d : deferred_)
     if (d.transform == turn.transform) {
       d = turn;  // written over before anyone could see it
-      return true;
+      return;
     }
   if (deferred_.size() == kDeferredTurns) WriteDeferredTurns();
   deferred_.push_back(turn);
-  return true;
 }
 
 void TweenManager::Storage::WriteDeferredTurns() {

@@ -334,6 +334,27 @@ inline bool TweenManager::Storage::StepPlainFloat(Hot& h, float dt) {
   return true;
 }
 
+inline bool TweenManager::Storage::StepShakeTurn(Hot& h, float dt) {
+  if ((h.flags & (kDead | kStarted | kHasUpdate)) != kStarted || h.kind != Kind::ShakeRotation ||
+      h.delay > 0)
+    return false;
+  float elapsed = h.elapsed + dt;
+  if (elapsed + kEpsilon >= h.duration) return false;
+  Cold& c = ColdOf(h.id);
+  Object* shaken = Handles().Get(c.transform);
+  // As Step: a target gone or a transform gone ends the tween without callbacks.
+  bool targetGone = (h.flags & kObjectTarget) && (c.target.handle() == c.transform
+                                                      ? !shaken
+                                                      : !Handles().Get(c.target.handle()));
+  if (targetGone || !shaken) {
+    MarkDead(h);
+    return true;
+  }
+  h.elapsed = elapsed;
+  DeferTurn(c, elapsed / h.duration);
+  return true;
+}
+
 void TweenManager::Storage::Update(float dt) {
   if (updating_) return;  // called from a callback: the frame's update is already running
   updating_ = true;
@@ -344,7 +365,7 @@ void TweenManager::Storage::Update(float dt) {
   size_t w = 0;
   for (size_t i = 0; i < n; ++i) {
     Hot& h = run_[i];
-    if (!StepPlainFloat(h, dt) && !(h.flags & kDead)) Step(h, dt);
+    if (!StepPlainFloat(h, dt) && !StepShakeTurn(h, dt) && !(h.flags & kDead)) Step(h, dt);
     if (h.flags & kDead) {
       Release(h.id);
       continue;

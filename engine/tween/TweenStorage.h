@@ -137,6 +137,10 @@ struct TweenManager::Storage {
     vec3 eulerDegrees{0};
   };
   bool DeferShakeTurn(Hot& h, float t);
+  void DeferTurn(Cold& c, float t);  // c's transform is alive
+  // The common case of the shredder's shakes, kept small: a started rotation shake with no
+  // update callback and no delay, that does not reach the end of its loop. False: not that case.
+  bool StepShakeTurn(Hot& h, float dt);
   void WriteDeferredTurns();
 
   static bool StepPlainFloat(Hot& h, float dt);
