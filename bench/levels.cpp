@@ -7,12 +7,18 @@
 //    the joystick follows a fixed pattern. Beside it, the physics step of the very same frames
 //    (the PhysicsWorld's step, timed from inside the frame: one run of one scene). The player's
 //    stand-in runs outside the timed part.
-// Heap allocations are counted in every measured frame (operator new, replaced below).
+// Heap allocations are counted in every measured frame (operator new, replaced below), and
+// apart in the steady ones: frames in which no object was made or destroyed, no component
+// switched on or off and no tween started (a shred, a drop, a new scrap bar are events and may
+// allocate; a steady frame should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the
+// first N allocations of measured frames on stderr, each frame closed by a "=== frame" line
+// (its count, and "steady" when it is one); addr2line turns the addresses into names.
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
 // does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
-// and parses likewise. Prints one `row|...` line per figure for scripts/bench.sh, and a
-// readable summary line per level.
-// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
+// and parses likewise. Reading that clock is a system call: its cost is measured and taken off
+// the frames and steps that contain readings (see ClockCostMs). Prints one `row|...` line per
+// figure for scripts/bench.sh, and a readable summary line per level. Usage: bench_levels [--assets
+// DIR] [--seconds S] [--loads N] [--level N] [--pattern]
 #include <execinfo.h>
 
 #include <algorithm>
