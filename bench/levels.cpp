@@ -9,8 +9,9 @@
 //    stand-in runs outside the timed part.
 // Heap allocations are counted in every measured frame (operator new, replaced below), and
 // apart in the steady ones: frames in which no object was made or destroyed, no component
-// switched on or off and no tween started (a shred, a drop, a new scrap bar are events and may
-// allocate; a steady frame should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the
+// switched on or off, no tween started, no physics pair began and nothing joined the physics
+// (a shred, a drop, a knock, a new scrap bar are events and may allocate; a steady frame
+// should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the
 // first N allocations of measured frames on stderr, each frame closed by a "=== frame" line
 // (its count, and "steady" when it is one); addr2line turns the addresses into names.
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
@@ -47,6 +48,7 @@
 #include "engine/FrameDriver.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
+#include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
@@ -343,7 +345,9 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
        ++frame) {
     keepStart();
     clock.steps.clear();
-    const uint64_t changes = world.changeCount(), tweens = mp::Tweens().madeCount();
+    mp::PhysicsWorld* physics = world.GetSystem<mp::PhysicsWorld>();
+    const uint64_t changes = world.changeCount(), tweens = mp::Tweens().madeCount(),
+                   newcomers = physics ? physics->newcomerCount() : 0;
     driver.Step(dt);
     double ms = Ms(Clock::now() - t0);
     const double stepClocks = double(clock.steps.size());
@@ -368,7 +372,8 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     f.frameSteps.push_back(std::accumulate(clock.steps.begin(), clock.steps.end(), 0.0));
     f.allocs.push_back(double(frameAllocs));
     // Steady: no object made or destroyed, no component switched on or off, no tween started.
-    const bool steady = world.changeCount() == changes && mp::Tweens().madeCount() == tweens;
+    const bool steady = world.changeCount() == changes && mp::Tweens().madeCount() == tweens &&
+                        (!physics || physics->newcomerCount() == newcomers);
     if (steady) f.steadyAllocs.push_back(double(frameAllocs));
     if (traceLeft > 0)
       std::fprintf(stderr, "=== frame %d: %ld%s\n", frame, frameAllocs, steady ? " steady" : "");
@@ -496,7 +501,7 @@ int main(int argc, char** argv) {
             Fmt(", %.0f%% of frames none", allocFree) +
             Fmt("; steady frames (%.0f%% of them) %.1f%% none", steadyShare, steadyFree) +
             Fmt(", most %.0f", steadyMax),
-        "none in a steady frame (nothing made, destroyed, switched or started)",
+        "none in a steady frame (nothing made, destroyed, switched, started or touched anew)",
         std::string("steady frames all none: ") + (steadyMax == 0 ? "met" : "MISSED"));
     Row("level load, " + f.name,
         Fmt("cold median %.1f ms (max %.1f)", loadMed, loadMax) + Fmt(", warm %.1f ms", warmMed),

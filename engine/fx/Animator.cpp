@@ -58,6 +58,7 @@ void Animator::Set(const char* call, std::string_view name, Kind kind, double nu
   it->second = Param{kind, number};
   Call* slot = nullptr;
   if (calls_.size() < kKeptCalls) {
+    if (calls_.empty()) calls_.reserve(kKeptCalls);  // the ring's room, taken once
     slot = &calls_.emplace_back();
   } else {
     slot = &calls_[nextCall_];

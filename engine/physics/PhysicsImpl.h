@@ -187,6 +187,7 @@ struct PhysicsImpl {
   std::unordered_set<uint64_t> runaways;  // objects logged for a non-finite result
   std::unordered_set<uint64_t> badMass;   // objects logged for a non-finite mass
   uint64_t step = 0;
+  uint64_t newcomers = 0;  // see PhysicsWorld::newcomerCount
   uint32_t nextId = 1;
   int listening = 0;  // colliders with listens set: none, and contacts cost nothing
 

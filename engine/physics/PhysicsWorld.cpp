@@ -86,6 +86,7 @@ void PhysicsImpl::RemoveCollider(ColliderState& s) {
 // enter the simulation with their whole shape.
 void PhysicsImpl::RefreshFresh() {
   if (fresh.empty() && freshBodies.empty()) return;
+  newcomers += fresh.size() + freshBodies.size();
   std::vector<BodyState*> newBodies;
   newBodies.swap(freshBodies);
   std::vector<ColliderState*> newColliders;
@@ -341,6 +342,10 @@ int PhysicsWorld::bodyCount() const {
   int n = 0;
   for (auto& b : impl_->bodies) n += b->inWorld ? 1 : 0;
   return n;
+}
+
+uint64_t PhysicsWorld::newcomerCount() const {
+  return impl_->newcomers;
 }
 
 int PhysicsWorld::objectCount() const {

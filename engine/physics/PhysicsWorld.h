@@ -31,6 +31,7 @@
 //     enabled in mid-touch starts with an enter).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,9 @@ class PhysicsWorld : public System {
   // Counts, for tools and tests: bodies and collision objects in the simulation.
   int bodyCount() const;
   int objectCount() const;
+  // Pairs that began touching or overlapping, and colliders and bodies that joined the
+  // simulation, since the world was: for benchmarks telling a steady frame from an eventful one.
+  uint64_t newcomerCount() const;
 
   void OnPhysicsStep(float dt) override;
   void OnComponentRemoved(Component& c) override;
