@@ -13,6 +13,7 @@
 // and parses likewise. Prints one `row|...` line per figure for scripts/bench.sh, and a
 // readable summary line per level.
 // Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
+// [--loads-only]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,10 +32,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bot/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
 #include "app/InputScript.h"
+#include "bot/Autoplay.h"
 #include "engine/Engine.h"
 #include "engine/FrameDriver.h"
 #include "engine/core/core.h"
@@ -100,6 +101,7 @@ struct Options {
   int loads = 5;        // fresh loads per level
   int level = -1;       // one build index only, or every level
   bool bot = true;      // the autoplay bot plays; else the fixed joystick pattern
+  bool play = true;     // false (--loads-only): loads and parse only, for profiling a load
 };
 
 // The joystick pattern: swing one way, lower, wait, raise, swing back, then a diagonal
@@ -230,6 +232,19 @@ double TimedLoad(mp::World& world, int index) {
   return ok ? CpuMs() - t0 : -1;
 }
 
+// The warm and cold loads under their own names, so that a profile can collect one kind only
+// (valgrind --tool=callgrind --toggle-collect='*WarmLoad*'); each counts its loads, which
+// keeps the compiler from folding the two into one.
+int warmLoads = 0, coldLoads = 0;
+[[gnu::noinline]] double WarmLoad(mp::World& world, int index) {
+  ++warmLoads;
+  return TimedLoad(world, index);
+}
+[[gnu::noinline]] double ColdLoad(mp::World& world, int index) {
+  ++coldLoads;
+  return TimedLoad(world, index);
+}
+
 // Cold: a fresh engine and asset library each time (the first level after start-up). Warm:
 // the level loaded again over itself in one engine, its templates and assets already read
 // (a retry or the next level), the old scene's unloading included.
@@ -237,13 +252,13 @@ void MeasureLoads(const Options& o, int index, LevelFigures& f) {
   for (int r = 0; r < o.loads; ++r) {
     auto engine = NewEngine(o.assets);
     if (!engine) return;
-    double ms = TimedLoad(engine->world(), index);
+    double ms = ColdLoad(engine->world(), index);
     if (ms < 0) return;
     f.loads.push_back(ms);
   }
   auto engine = NewEngine(o.assets);
   if (!engine || TimedLoad(engine->world(), index) < 0) return;
-  for (int r = 0; r < o.loads; ++r) f.warmLoads.push_back(TimedLoad(engine->world(), index));
+  for (int r = 0; r < o.loads; ++r) f.warmLoads.push_back(WarmLoad(engine->world(), index));
   f.loaded = true;
 }
 
@@ -356,6 +371,8 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.level = std::atoi(v);
     else if (!std::strcmp(argv[i], "--pattern"))
       o.bot = false;
+    else if (!std::strcmp(argv[i], "--loads-only"))
+      o.play = false;
     else if (!std::strcmp(argv[i], "--loads") && (v = value()))
       o.loads = std::max(1, std::atoi(v));
     else
@@ -370,9 +387,9 @@ bool ReadOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ReadOptions(argc, argv, o)) {
-    std::fprintf(
-        stderr,
-        "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]\n");
+    std::fprintf(stderr,
+                 "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] "
+                 "[--pattern] [--loads-only]\n");
     return 2;
   }
   if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
@@ -403,7 +420,7 @@ int main(int argc, char** argv) {
       continue;
     }
     f.parseMs = ParseMs(o.assets + "/" + scenes[size_t(i)].path, 20);
-    MeasurePlay(o, i, f);
+    if (o.play) MeasurePlay(o, i, f);
     double loadMed = Percentile(f.loads, 0.5), loadMax = Percentile(f.loads, 1);
     double warmMed = Percentile(f.warmLoads, 0.5);
     double med = Percentile(f.frames, 0.5), p99 = Percentile(f.frames, 0.99);

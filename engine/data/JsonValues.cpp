@@ -60,35 +60,54 @@ std::string WithoutPrefix(const char* what) {
   return s;
 }
 
-// The line and column (from 1) where brackets first nest deeper than kMaxNesting, if they do.
-// Brackets inside strings do not count.
-bool FindTooDeep(std::string_view text, int& line, int& column) {
+// The bytes the depth scan stops at: quotes, backslashes (inside strings) and brackets.
+struct ScanStops {
+  bool stop[256] = {};
+  constexpr ScanStops() {
+    for (unsigned char c : {'"', '\\', '[', ']', '{', '}'}) stop[c] = true;
+  }
+};
+constexpr ScanStops kScanStops;
+
+// The offset where brackets first nest deeper than kMaxNesting, or npos. Brackets inside
+// strings do not count. Bytes of no interest are skipped in a tight loop.
+size_t TooDeepAt(std::string_view text) {
   int depth = 0;
-  bool inString = false, escaped = false;
-  line = 1;
-  column = 0;
-  for (char c : text) {
-    ++column;
-    if (c == '\n') {
-      ++line;
-      column = 0;
-    }
+  bool inString = false;
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!kScanStops.stop[c]) continue;
     if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
+      if (c == '\\')
+        ++i;  // the escaped byte
       else if (c == '"')
         inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxNesting) return true;
+      if (++depth > kMaxNesting) return i;
     } else if (c == ']' || c == '}') {
       --depth;
     }
   }
-  return false;
+  return std::string_view::npos;
+}
+
+// The line and column (from 1) where brackets first nest deeper than kMaxNesting, if they do.
+bool FindTooDeep(std::string_view text, int& line, int& column) {
+  size_t at = TooDeepAt(text);
+  if (at == std::string_view::npos) return false;
+  line = 1;
+  column = 0;
+  for (size_t i = 0; i <= at; ++i) {
+    ++column;
+    if (text[i] == '\n') {
+      ++line;
+      column = 0;
+    }
+  }
+  return true;
 }
 
 // Where a parse stopped, as a path of keys and indices ("objects[0].components[1].speed"):
@@ -300,6 +319,8 @@ bool ReadDataFile(const std::string& path, std::string& text, std::string& error
     return false;
   }
   text.clear();
+  if (uintmax_t size = fs::file_size(path, ec); !ec && size <= data::kMaxFileBytes)
+    text.reserve(size_t(size));
   char chunk[1 << 16];
   while (in) {
     in.read(chunk, sizeof chunk);
