@@ -224,20 +224,21 @@ void Loader::ReadSettings(const json& j, const std::string& file, SceneSettings&
 
 std::unique_ptr<Node> Loader::ReadObject(const json& j, const Ctx& ctx,
                                          const std::string& parentPath, size_t index, int depth) {
-  std::string fallback = JoinPath(parentPath, fmt::format("#{}", index));
+  // The object's path for messages when it has no name of its own: "Parent/#3".
+  auto fallback = [&] { return JoinPath(parentPath, fmt::format("#{}", index)); };
   if (!j.is_object()) {
-    Add({ctx.file, fallback, "", "", "expected an object {\"name\": ...}, got " + Show(j)});
+    Add({ctx.file, fallback(), "", "", "expected an object {\"name\": ...}, got " + Show(j)});
     return nullptr;
   }
   if (depth > kMaxDepth) {
-    Add({ctx.file, fallback, "", "", fmt::format("objects nested deeper than {}", kMaxDepth)});
+    Add({ctx.file, fallback(), "", "", fmt::format("objects nested deeper than {}", kMaxDepth)});
     return nullptr;
   }
   height_ = std::max(height_, depth);
   // Templates inside templates multiply: the count covers every copy they expand into.
   if (++objects_ > kMaxObjects) {
     if (objects_ == kMaxObjects + 1)
-      Add({ctx.file, fallback, "", "",
+      Add({ctx.file, fallback(), "", "",
            fmt::format("more than {} objects (templates expanded)", kMaxObjects)});
     return nullptr;
   }
@@ -247,20 +248,20 @@ std::unique_ptr<Node> Loader::ReadObject(const json& j, const Ctx& ctx,
     if (nameIt->is_string() && !nameIt->get_ref<const std::string&>().empty())
       name = nameIt->get<std::string>();
     else
-      Add({ctx.file, fallback, "", "name", "expected a non-empty string, got " + Show(*nameIt)});
+      Add({ctx.file, fallback(), "", "name", "expected a non-empty string, got " + Show(*nameIt)});
   }
   std::unique_ptr<Node> node;
   bool isInstance = j.contains("template");
   if (isInstance) {
-    node = ReadInstance(j.at("template"), ctx, name.empty() ? fallback : JoinPath(parentPath, name),
-                        depth);
+    node = ReadInstance(j.at("template"), ctx,
+                        name.empty() ? fallback() : JoinPath(parentPath, name), depth);
     if (!node) return nullptr;
-    if (!name.empty()) node->name = name;
+    if (!name.empty()) node->name = std::move(name);
   } else {
     if (nameIt == j.end())
-      Add({ctx.file, fallback, "", "name", "missing: every object needs a name"});
+      Add({ctx.file, fallback(), "", "name", "missing: every object needs a name"});
     node = std::make_unique<Node>();
-    node->name = name.empty() ? fmt::format("#{}", index) : name;
+    node->name = name.empty() ? fmt::format("#{}", index) : std::move(name);
   }
   node->path = JoinPath(parentPath, node->name);
   ReadObjectKeys(j, *node, ctx, parentPath.empty());
@@ -495,14 +496,14 @@ void Loader::ReadComponents(const json& list, Node& node, const Ctx& ctx, bool i
   }
   for (size_t i = 0; i < list.size(); ++i) {
     const json& c = list[i];
-    std::string at = fmt::format("components[{}]", i);
+    auto at = [i] { return fmt::format("components[{}]", i); };
     if (!c.is_object()) {
-      Add({ctx.file, node.path, "", at, "expected an object {\"type\": ...}, got " + Show(c)});
+      Add({ctx.file, node.path, "", at(), "expected an object {\"type\": ...}, got " + Show(c)});
       continue;
     }
     auto t = c.find("type");
     if (t == c.end() || !t->is_string()) {
-      Add({ctx.file, node.path, "", at, "needs a \"type\" naming a component type"});
+      Add({ctx.file, node.path, "", at(), "needs a \"type\" naming a component type"});
       continue;
     }
     std::string type = t->get<std::string>();

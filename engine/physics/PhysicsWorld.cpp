@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/core/Types.h"
@@ -45,8 +45,9 @@ namespace {
 // scene passes here when the scene comes and goes, and a look-up costs less than the casts.
 enum class Kind { Other, Collider, Body, Joint, Behaviour };
 Kind KindOf(const Component& c) {
-  static std::unordered_map<std::type_index, Kind> kinds;
-  auto [it, fresh] = kinds.try_emplace(typeid(c), Kind::Other);
+  // By the address of the type's description, which is one per type in one program.
+  static std::unordered_map<const std::type_info*, Kind> kinds;
+  auto [it, fresh] = kinds.try_emplace(&typeid(c), Kind::Other);
   if (fresh) {
     if (dynamic_cast<const Collider*>(&c))
       it->second = Kind::Collider;
