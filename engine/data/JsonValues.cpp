@@ -110,6 +110,42 @@ bool FindTooDeep(std::string_view text, int& line, int& column) {
   return true;
 }
 
+// Builds the document as json::parse does, and stops at the first bracket that nests deeper
+// than kMaxNesting (so that no deeper value is ever built).
+class DepthLimitedDom {
+ public:
+  explicit DepthLimitedDom(json& root) : dom_(root, true) {}
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const std::string& text) {
+    return dom_.number_float(v, text);
+  }
+  bool string(std::string& v) { return dom_.string(v); }
+  bool binary(json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return Enter() && dom_.start_object(n); }
+  bool key(std::string& v) { return dom_.key(v); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return Enter() && dom_.start_array(n); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+    return dom_.parse_error(at, token, e);
+  }
+
+ private:
+  bool Enter() { return ++depth_ <= kMaxNesting; }
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  int depth_ = 0;
+};
+
 // Where a parse stopped, as a path of keys and indices ("objects[0].components[1].speed"):
 // the text is parsed again, following the keys and elements as they are read.
 std::string PlaceOfError(std::string_view text) {
@@ -162,20 +198,28 @@ bool ParseJson(std::string_view text, json& out, std::string& error) {
                         kMaxFileBytes >> 20);
     return false;
   }
-  int line = 0, column = 0;
-  if (FindTooDeep(text, line, column)) {
+  // Nesting too deep is told first, wherever the text also fails to parse.
+  auto tooDeep = [&] {
+    int line = 0, column = 0;
+    if (!FindTooDeep(text, line, column)) return false;
     error = fmt::format("nested deeper than {} levels of brackets at line {}, column {}",
                         kMaxNesting, line, column);
-    return false;
-  }
-  try {
-    out = json::parse(text);
+    out = json();
     return true;
+  };
+  try {
+    DepthLimitedDom dom(out);
+    if (json::sax_parse(text, &dom)) return true;
   } catch (const json::exception& e) {
+    if (tooDeep()) return false;
     error = "not JSON: " + WithoutPrefix(e.what());
     if (std::string place = PlaceOfError(text); !place.empty()) error += " (at " + place + ")";
     return false;
   }
+  // The parse stopped at the bracket that nests too deep.
+  if (!tooDeep()) error = "not JSON";
+  out = json();
+  return false;
 }
 
 std::string Show(const json& j) {
