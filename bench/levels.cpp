@@ -11,15 +11,16 @@
 // apart in the steady ones: frames in which no object was made or destroyed, no component
 // switched on or off, no tween started, no physics pair began and nothing joined the physics
 // (a shred, a drop, a knock, a new scrap bar are events and may allocate; a steady frame
-// should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the
-// first N allocations of measured frames on stderr, each frame closed by a "=== frame" line
-// (its count, and "steady" when it is one); addr2line turns the addresses into names.
+// should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the first N allocations of
+// measured frames on stderr, each frame closed by a "=== frame" line (its count, and "steady"
+// when it is one); addr2line turns the addresses into names.
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
 // does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
 // and parses likewise. Reading that clock is a system call: its cost is measured and taken off
 // the frames and steps that contain readings (see ClockCostMs). Prints one `row|...` line per
-// figure for scripts/bench.sh, and a readable summary line per level. Usage: bench_levels [--assets
-// DIR] [--seconds S] [--loads N] [--level N] [--pattern]
+// figure for scripts/bench.sh, and a readable summary line per level.
+// Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
+// [--loads-only]
 #include <execinfo.h>
 
 #include <algorithm>
@@ -137,6 +138,7 @@ struct Options {
   int loads = 5;        // fresh loads per level
   int level = -1;       // one build index only, or every level
   bool bot = true;      // the autoplay bot plays; else the fixed joystick pattern
+  bool play = true;     // false (--loads-only): loads and parse only, for profiling a load
 };
 
 // The joystick pattern: swing one way, lower, wait, raise, swing back, then a diagonal
@@ -269,6 +271,19 @@ double TimedLoad(mp::World& world, int index) {
   return ok ? CpuMs() - t0 : -1;
 }
 
+// The warm and cold loads under their own names, so that a profile can collect one kind only
+// (valgrind --tool=callgrind --toggle-collect='*WarmLoad*'); each counts its loads, which
+// keeps the compiler from folding the two into one.
+int warmLoads = 0, coldLoads = 0;
+[[gnu::noinline]] double WarmLoad(mp::World& world, int index) {
+  ++warmLoads;
+  return TimedLoad(world, index);
+}
+[[gnu::noinline]] double ColdLoad(mp::World& world, int index) {
+  ++coldLoads;
+  return TimedLoad(world, index);
+}
+
 // Cold: a fresh engine and asset library each time (the first level after start-up). Warm:
 // the level loaded again over itself in one engine, its templates and assets already read
 // (a retry or the next level), the old scene's unloading included.
@@ -276,13 +291,13 @@ void MeasureLoads(const Options& o, int index, LevelFigures& f) {
   for (int r = 0; r < o.loads; ++r) {
     auto engine = NewEngine(o.assets);
     if (!engine) return;
-    double ms = TimedLoad(engine->world(), index);
+    double ms = ColdLoad(engine->world(), index);
     if (ms < 0) return;
     f.loads.push_back(ms);
   }
   auto engine = NewEngine(o.assets);
   if (!engine || TimedLoad(engine->world(), index) < 0) return;
-  for (int r = 0; r < o.loads; ++r) f.warmLoads.push_back(TimedLoad(engine->world(), index));
+  for (int r = 0; r < o.loads; ++r) f.warmLoads.push_back(WarmLoad(engine->world(), index));
   f.loaded = true;
 }
 
@@ -409,6 +424,8 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.level = std::atoi(v);
     else if (!std::strcmp(argv[i], "--pattern"))
       o.bot = false;
+    else if (!std::strcmp(argv[i], "--loads-only"))
+      o.play = false;
     else if (!std::strcmp(argv[i], "--loads") && (v = value()))
       o.loads = std::max(1, std::atoi(v));
     else
@@ -423,9 +440,9 @@ bool ReadOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ReadOptions(argc, argv, o)) {
-    std::fprintf(
-        stderr,
-        "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]\n");
+    std::fprintf(stderr,
+                 "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] "
+                 "[--pattern] [--loads-only]\n");
     return 2;
   }
   if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
@@ -457,7 +474,7 @@ int main(int argc, char** argv) {
       continue;
     }
     f.parseMs = ParseMs(o.assets + "/" + scenes[size_t(i)].path, 20);
-    MeasurePlay(o, i, f);
+    if (o.play) MeasurePlay(o, i, f);
     double loadMed = Percentile(f.loads, 0.5), loadMax = Percentile(f.loads, 1);
     double warmMed = Percentile(f.warmLoads, 0.5);
     double med = Percentile(f.frames, 0.5), p99 = Percentile(f.frames, 0.99);

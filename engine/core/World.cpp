@@ -114,7 +114,7 @@ void World::RemoveComponent(Component& c) {
   }
   if (c.created_) c.OnDestroy();
   ForEachSystem([&](System& s) { s.OnComponentRemoved(c); });
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (Behaviour* b = c.asBehaviour()) {
     auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
     if (it != behaviours_.end()) *it = nullptr;
     behavioursHaveHoles_ = true;

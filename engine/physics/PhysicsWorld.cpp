@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Types.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -37,18 +39,55 @@ PhysicsImpl::~PhysicsImpl() {
 
 // ---------------------------------------------------------------- components come and go
 
+namespace {
+
+// What a component is to the physics, found once per concrete type: every component of a
+// scene passes here when the scene comes and goes, and a look-up costs less than the casts.
+enum class Kind { Other, Collider, Body, Joint, Behaviour };
+Kind KindOf(const Component& c) {
+  // By the address of the type's description, which is one per type in one program.
+  static std::unordered_map<const std::type_info*, Kind> kinds;
+  auto [it, fresh] = kinds.try_emplace(&typeid(c), Kind::Other);
+  if (fresh) {
+    if (dynamic_cast<const Collider*>(&c))
+      it->second = Kind::Collider;
+    else if (dynamic_cast<const Rigidbody*>(&c))
+      it->second = Kind::Body;
+    else if (dynamic_cast<const HingeJoint*>(&c))
+      it->second = Kind::Joint;
+    else if (c.asBehaviour())
+      it->second = Kind::Behaviour;
+  }
+  return it->second;
+}
+
+}  // namespace
+
 void PhysicsImpl::OnActivity(Component& c, bool active) {
-  if (auto* collider = dynamic_cast<Collider*>(&c)) {
-    if (active && !collider->state_) AddCollider(*collider);
-    if (!active && collider->state_) RemoveCollider(*collider->state_);
-  } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
-    if (active && !rb->state_) AddBody(*rb);
-    if (!active && rb->state_) RemoveBody(*rb->state_);
-  } else if (auto* joint = dynamic_cast<HingeJoint*>(&c)) {
-    if (active && !joint->state_) AddJoint(*joint);
-    if (!active && joint->state_) RemoveJoint(*joint->state_);
-  } else if (dynamic_cast<Behaviour*>(&c)) {
-    UpdateListensOn(c.gameObject());
+  switch (KindOf(c)) {
+    case Kind::Collider: {
+      auto& collider = static_cast<Collider&>(c);
+      if (active && !collider.state_) AddCollider(collider);
+      if (!active && collider.state_) RemoveCollider(*collider.state_);
+      break;
+    }
+    case Kind::Body: {
+      auto& rb = static_cast<Rigidbody&>(c);
+      if (active && !rb.state_) AddBody(rb);
+      if (!active && rb.state_) RemoveBody(*rb.state_);
+      break;
+    }
+    case Kind::Joint: {
+      auto& joint = static_cast<HingeJoint&>(c);
+      if (active && !joint.state_) AddJoint(joint);
+      if (!active && joint.state_) RemoveJoint(*joint.state_);
+      break;
+    }
+    case Kind::Behaviour:
+      UpdateListensOn(c.gameObject());
+      break;
+    case Kind::Other:
+      break;
   }
 }
 
@@ -260,11 +299,15 @@ void PhysicsImpl::UpdateListens(ColliderState& s) {
 
 void PhysicsImpl::UpdateListensOn(GameObject& go) {
   for (auto& c : go.components()) {
-    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->state_)
-      UpdateListens(*collider->state_);
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->state_) {
-      for (ColliderState* s : rb->state_->solids) UpdateListens(*s);
-      for (ColliderState* s : rb->state_->triggers) UpdateListens(*s);
+    Kind kind = KindOf(*c);
+    if (kind == Kind::Collider) {
+      if (auto& collider = static_cast<Collider&>(*c); collider.state_)
+        UpdateListens(*collider.state_);
+    } else if (kind == Kind::Body) {
+      if (auto& rb = static_cast<Rigidbody&>(*c); rb.state_) {
+        for (ColliderState* s : rb.state_->solids) UpdateListens(*s);
+        for (ColliderState* s : rb.state_->triggers) UpdateListens(*s);
+      }
     }
   }
 }
