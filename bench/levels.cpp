@@ -507,19 +507,22 @@ int main(int argc, char** argv) {
         f.name.c_str(), loadMed, loadMax, warmMed, f.parseMs, f.frames.size(), med, p99, wallMed,
         wallP99, f.steps.size(), stepMed, stepP99, ratio, f.clockMs * 1e3, allocMed, allocP99,
         allocFree, f.steadyAllocs.size(), steadyFree, f.objects, f.errors, f.play.c_str());
-    Row("headless frame, " + f.name + Fmt(", %.0f s of play", double(f.frames.size()) / 60),
-        Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99) +
-            Fmt("; %.2fx its physics", ratio),
-        Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
-        std::string("<= 1.15x the physics of the same frames: ") +
-            (ratio > 0 && ratio <= 1.15 ? "met" : "MISSED"));
-    Row("allocations per play frame, " + f.name,
-        Fmt("median %.0f, p99 %.0f", allocMed, allocP99) +
-            Fmt(", %.0f%% of frames none", allocFree) +
-            Fmt("; steady frames (%.0f%% of them) %.1f%% none", steadyShare, steadyFree) +
-            Fmt(", most %.0f", steadyMax),
-        "none in a steady frame (nothing made, destroyed, switched, started or touched anew)",
-        std::string("steady frames all none: ") + (steadyMax == 0 ? "met" : "MISSED"));
+    if (!f.frames.empty()) {  // none with --loads-only
+      Row("headless frame, " + f.name + Fmt(", %.0f s of play", double(f.frames.size()) / 60),
+          Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99) +
+              Fmt("; %.2fx its physics", ratio),
+          Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
+          std::string("<= 1.15x the physics of the same frames: ") +
+              (ratio > 0 && ratio <= 1.15 ? "met" : "MISSED"));
+      Row("allocations per play frame, " + f.name,
+          Fmt("median %.0f, p99 %.0f", allocMed, allocP99) +
+              Fmt(", %.0f%% of frames none", allocFree) +
+              Fmt("; steady frames (%.0f%% of them) %.1f%% none", steadyShare, steadyFree) +
+              Fmt(", most %.0f", steadyMax),
+          "none in a steady frame (nothing made, destroyed, switched, started or touched anew)",
+          std::string("steady frames all none: ") +
+              (!f.steadyAllocs.empty() && steadyMax == 0 ? "met" : "MISSED"));
+    }
     Row("level load, " + f.name,
         Fmt("cold median %.1f ms (max %.1f)", loadMed, loadMax) + Fmt(", warm %.1f ms", warmMed),
         Fmt("bare JSON parse of the file %.2f ms", f.parseMs),
