@@ -264,8 +264,8 @@ void QuadBatch::DrawVeil() {
                {{b.max.x, b.min.y}, {0, 0}, color, 0, kNoVeil},
                {b.max, {0, 0}, color, 0, kNoVeil},
                {{b.min.x, b.max.y}, {0, 0}, color, 0, kNoVeil}};
-  const std::vector<Run> run{{white_, kSolid, a < 1, false, 0, 1, b, 0, 0}};
-  Draw(transform_, depth_, veilQuad_, run);
+  veilRun_.assign(1, Run{white_, kSolid, a < 1, false, 0, 1, b, 0, 0});
+  Draw(transform_, depth_, veilQuad_, veilRun_);
 }
 
 void QuadBatch::Order(std::vector<Vtx>& vertices) {

@@ -115,7 +115,8 @@ class QuadBatch {
   Box cover_{};
   float veilKeep_ = 1;
   vec4 veilAdd_{0};
-  std::vector<Vtx> veilQuad_;
+  std::vector<Vtx> veilQuad_;  // DrawVeil's quad and run
+  std::vector<Run> veilRun_;
   std::vector<Vtx> vertices_;   // four a quad, in the order gathered
   std::vector<Box> boxes_;      // a quad's bounds, in the order gathered
   std::vector<int> runOf_;      // a quad's run, in the order gathered
