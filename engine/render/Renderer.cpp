@@ -37,9 +37,32 @@ struct Renderer::CachedText {
   TextAlignment alignment{};
   vec4 color{0};
   vec2 rectSize{0};
+  vec2 rectMin{0};
   TextBlock block;
-  int seen = 0;
+  int seen = 0;  // the frame it was last drawn in
+  // Its pixels on screen, baked once it held still: texel for pixel at `at`.
+  bool baked = false;
+  TextureInfo pixels;  // id 0: nothing shows
+  vec2 at{0};
 };
+
+void Renderer::Bake(CachedText& c) {
+  std::vector<ScreenGlyph> quads;
+  quads.reserve(c.block.glyphs.size());
+  for (const PlacedGlyph& g : c.block.glyphs)
+    if (ScreenGlyph q; ScreenQuad(*font_, g, c.rectMin, q)) quads.push_back(q);
+  LabelPixels px = BakeLabel(*font_, quads);
+  c.baked = true;
+  if (px.rgba.empty()) return;
+  c.pixels = textures_->PutPixelExact(px.size.x, px.size.y, px.rgba.data());
+  c.at = vec2(px.origin);
+}
+
+void Renderer::Unbake(CachedText& c) {
+  textures_->Release(c.pixels);
+  c.pixels = {};
+  c.baked = false;
+}
 
 namespace {
 
@@ -105,6 +128,7 @@ std::vector<unsigned char> CirclePixels(int size) {
 }  // namespace
 
 Renderer::~Renderer() {
+  for (auto& [key, c] : texts_) Unbake(*c);
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }
 
@@ -326,35 +350,25 @@ struct Renderer::Interface {
     r.quads_->Rect(h - d * 0.22f, h + d * 0.22f, vec4(1, 1, 1, 0.7f), r.circleTexture_);
   }
 
-  // A glyph's quad trimmed to its outline and a little of the distance field around it
-  // (1.5 screen pixels, at least one baked one): the rest of the field draws nothing but
-  // costs a blended fetch for every pixel.
   void DrawGlyph(const PlacedGlyph& g, vec2 origin) {
-    vec2 size = g.max - g.min, uvSize = g.uv1 - g.uv0;
-    float bakedWidth = std::abs(uvSize.x) * float(r.font_->width());
-    if (size.x <= 0 || size.y <= 0 || bakedWidth <= 0) return;
-    float screenPerBaked = size.x / bakedWidth;
-    float keep = std::max(1.0f, 1.5f / screenPerBaked);
-    vec2 trim =
-        glm::min(vec2(std::max(0.0f, FontAtlas::kPadding - keep) * screenPerBaked), size * 0.5f);
-    vec2 uvTrim = uvSize / size * trim;
-    vec2 min = origin + g.min + trim, max = origin + g.max - trim;
-    if (canvas->worldSpace) {
-      r.quads_->Rect(min, max, g.color, r.fontTexture_, g.uv0 + uvTrim, g.uv1 - uvTrim, true);
-      return;
-    }
-    // The field falls by 128 / kPadding (of 255) per baked pixel: its slope per screen pixel.
-    float fieldPerPixel = 128.0f / FontAtlas::kPadding / 255.0f / screenPerBaked;
-    r.quads_->GlyphRect(min, max, g.color, r.fontTexture_, g.uv0 + uvTrim, g.uv1 - uvTrim,
-                        1.0f / fieldPerPixel);
+    ScreenGlyph q;
+    if (!ScreenQuad(*r.font_, g, origin, q)) return;
+    if (canvas->worldSpace)
+      r.quads_->Rect(q.min, q.max, q.color, r.fontTexture_, q.uv0, q.uv1, true);
+    else
+      r.quads_->GlyphRect(q.min, q.max, q.color, r.fontTexture_, q.uv0, q.uv1, q.sharpness);
   }
 
+  // A label on a screen layer that held still since the last frame is drawn from its baked
+  // pixels, one texel a pixel, instead of glyph by glyph through the distance field; one
+  // that changed (text, size, colour, place) draws its glyphs until it holds still again.
   void DrawText(const Text& text, const Rect& rect) {
     if (text.text.empty() || !r.EnsureFont()) return;
     float size = text.fontSize * fontScale;
     auto& slot = r.texts_[text.handle().Key()];
     if (!slot) slot = std::make_unique<CachedText>();
     CachedText& c = *slot;
+    bool moved = c.rectMin != rect.min;
     if (c.text != text.text || c.size != size || c.alignment != text.alignment ||
         c.color != text.color || c.rectSize != rect.size) {
       c.text = text.text;
@@ -363,8 +377,21 @@ struct Renderer::Interface {
       c.color = text.color;
       c.rectSize = rect.size;
       c.block = LayoutText(*r.font_, text.Runs(), rect.size, StyleFor(text.alignment, size));
+      moved = true;
     }
+    c.rectMin = rect.min;
+    if (moved) r.Unbake(c);
+    const bool heldStill = !moved && c.seen == r.frame_ - 1;
     c.seen = r.frame_;
+    if (!canvas->worldSpace && heldStill) {
+      if (!c.baked) r.Bake(c);
+      const TextureInfo& t = c.pixels;
+      if (t.id)
+        r.quads_->PixelExactRect(c.at, c.at + vec2(t.width, t.height), vec4(1), t.id,
+                                 {t.uvMin.x, t.uvMax.y}, {t.uvMax.x, t.uvMin.y}, t.opaque);
+      ++r.stats_.bakedLabels;
+      return;
+    }
     for (const PlacedGlyph& g : c.block.glyphs) DrawGlyph(g, rect.min);
     r.stats_.glyphs += int(c.block.glyphs.size());
   }
@@ -525,7 +552,11 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   stats_.interfaceDrawCalls = quads_->drawCalls();
   // Forget the layouts of labels that were not drawn for a while.
   if (frame_ % 120 == 0) {
-    std::erase_if(texts_, [&](const auto& kv) { return kv.second->seen < frame_ - 120; });
+    std::erase_if(texts_, [&](const auto& kv) {
+      if (kv.second->seen >= frame_ - 120) return false;
+      Unbake(*kv.second);
+      return true;
+    });
     textures_->ForgetResampledBefore(frame_ - 120);
   }
 }

@@ -45,7 +45,8 @@ struct RenderStats {
   int shadowInstances = 0;
   int sceneDrawCalls = 0;
   int interfaceDrawCalls = 0;
-  int glyphs = 0;
+  int glyphs = 0;                 // drawn one by one through the distance field
+  int bakedLabels = 0;            // labels drawn from their baked pixels
   bool shadowMapRedrawn = false;  // see SceneStats
   int shadowCastersDrawn = 0;
   float resolutionScale = 1;  // the 3D's share of the screen's resolution on each axis
@@ -98,6 +99,9 @@ class Renderer {
   int lastVibrations_ = 0;
   float pulseLeft_ = 0;  // seconds of the vibration pulse still to show
   struct CachedText;
+  // A label's pixels as its glyphs draw them, into the texture cache's atlas; and back.
+  void Bake(CachedText& c);
+  void Unbake(CachedText& c);
   std::unordered_map<uint64_t, std::unique_ptr<CachedText>> texts_;
   int frame_ = 0;
   ResolutionScale scale_;

@@ -1,6 +1,7 @@
 #include "engine/render/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace mp::render {
@@ -140,6 +141,102 @@ TextStyle StyleFor(TextAlignment alignment, float fontSize) {
   s.alignX = i % 3;
   s.alignY = i / 3;
   return s;
+}
+
+}  // namespace mp::render
+
+namespace mp::render {
+
+bool ScreenQuad(const FontAtlas& font, const PlacedGlyph& g, vec2 origin, ScreenGlyph& out) {
+  vec2 size = g.max - g.min, uvSize = g.uv1 - g.uv0;
+  float bakedWidth = std::abs(uvSize.x) * float(font.width());
+  if (size.x <= 0 || size.y <= 0 || bakedWidth <= 0) return false;
+  float screenPerBaked = size.x / bakedWidth;
+  float keep = std::max(1.0f, 1.5f / screenPerBaked);
+  vec2 trim =
+      glm::min(vec2(std::max(0.0f, FontAtlas::kPadding - keep) * screenPerBaked), size * 0.5f);
+  vec2 uvTrim = uvSize / size * trim;
+  out.min = origin + g.min + trim;
+  out.max = origin + g.max - trim;
+  out.uv0 = g.uv0 + uvTrim;
+  out.uv1 = g.uv1 - uvTrim;
+  out.color = g.color;
+  // The field falls by 128 / kPadding (of 255) per baked pixel: its slope per screen pixel.
+  float fieldPerPixel = 128.0f / FontAtlas::kPadding / 255.0f / screenPerBaked;
+  out.sharpness = 1.0f / fieldPerPixel;
+  return true;
+}
+
+namespace {
+
+// The field at atlas coordinates `uv`, 0..1, as bilinear sampling with clamped edges reads
+// it from the byte texture: texel coordinates with 8 bits of fraction, each step of the
+// blend rounded to a byte (as the software renderer filters byte textures; a graphics
+// processor's finer filtering differs by about one level).
+float FieldAt(const FontAtlas& font, vec2 uv) {
+  const int w = font.width(), h = font.height();
+  const uint8_t* px = font.pixels().data();
+  auto axis = [](float c, int n, int& i0, int& i1, int& weight) {
+    int fixed = int(std::floor(c * float(n) * 256.0f)) - 128;  // to the texel centres
+    weight = fixed & 255;
+    i0 = std::clamp(fixed >> 8, 0, n - 1);
+    i1 = std::clamp((fixed >> 8) + 1, 0, n - 1);
+  };
+  int x0, x1, fx, y0, y1, fy;
+  axis(uv.x, w, x0, x1, fx);
+  axis(uv.y, h, y0, y1, fy);
+  auto at = [&](int tx, int ty) { return int(px[size_t(ty) * size_t(w) + size_t(tx)]); };
+  auto lerp = [](int a, int b, int weight) { return a + (((b - a) * weight + 128) >> 8); };
+  int top = lerp(at(x0, y0), at(x1, y0), fx), bottom = lerp(at(x0, y1), at(x1, y1), fx);
+  return float(lerp(top, bottom, fy)) / 255.0f;
+}
+
+// A colour as a vertex colour holds it: each channel rounded to a byte.
+vec4 AsBytes(vec4 c) {
+  return glm::floor(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f) / 255.0f;
+}
+
+}  // namespace
+
+LabelPixels BakeLabel(const FontAtlas& font, const std::vector<ScreenGlyph>& glyphs) {
+  LabelPixels out;
+  vec2 lo(1e9f), hi(-1e9f);
+  for (const ScreenGlyph& g : glyphs) {
+    if (g.color.a <= 0) continue;
+    lo = glm::min(lo, g.min);
+    hi = glm::max(hi, g.max);
+  }
+  if (lo.x >= hi.x || lo.y >= hi.y) return out;
+  out.origin = glm::ivec2(glm::floor(lo));
+  out.size = glm::ivec2(glm::ceil(hi)) - out.origin;
+  const size_t w = size_t(out.size.x), h = size_t(out.size.y);
+  // Premultiplied colour and alpha, each glyph blended over the ones before it.
+  std::vector<vec4> sum(w * h, vec4(0));
+  for (const ScreenGlyph& g : glyphs) {
+    if (g.color.a <= 0) continue;
+    const vec4 color = AsBytes(g.color);
+    const vec2 uvPerPixel = (g.uv1 - g.uv0) / (g.max - g.min);
+    // The pixels whose centres lie in the quad (min inclusive, max exclusive).
+    const glm::ivec2 from = glm::ivec2(glm::ceil(g.min - 0.5f)) - out.origin;
+    const glm::ivec2 to = glm::ivec2(glm::ceil(g.max - 0.5f)) - out.origin;
+    for (int y = std::max(from.y, 0); y < std::min(to.y, out.size.y); ++y)
+      for (int x = std::max(from.x, 0); x < std::min(to.x, out.size.x); ++x) {
+        vec2 centre = vec2(out.origin + glm::ivec2(x, y)) + 0.5f;
+        float d = FieldAt(font, g.uv0 + (centre - g.min) * uvPerPixel);
+        float a = color.a * std::clamp((d - FontAtlas::kEdge) * g.sharpness + 0.5f, 0.0f, 1.0f);
+        vec4& s = sum[size_t(y) * w + size_t(x)];
+        s = vec4(vec3(color) * a, a) + s * (1 - a);
+      }
+  }
+  out.rgba.resize(w * h * 4);
+  auto byte = [](float v) { return static_cast<unsigned char>(std::lround(v * 255.0f)); };
+  for (size_t i = 0; i < w * h; ++i) {
+    const vec4& s = sum[i];
+    vec3 straight = s.a > 0 ? vec3(s) / s.a : vec3(0);
+    for (int c = 0; c < 3; ++c) out.rgba[i * 4 + size_t(c)] = byte(std::min(straight[c], 1.0f));
+    out.rgba[i * 4 + 3] = byte(s.a);
+  }
+  return out;
 }
 
 }  // namespace mp::render

@@ -90,9 +90,8 @@ TextureCache::TextureCache(std::vector<std::string> folders, LogFn log)
 TextureCache::~TextureCache() {
   for (auto& [name, t] : textures_)
     if (t.id != white_.id) glDeleteTextures(1, &t.id);
-  for (auto& [key, s] : sized_)
-    if (s.texture.id && s.texture.id != atlas_.id) glDeleteTextures(1, &s.texture.id);
-  if (atlas_.id) glDeleteTextures(1, &atlas_.id);
+  for (auto& [key, s] : sized_) Release(s.texture);
+  for (Atlas& a : atlases_) glDeleteTextures(1, &a.id);
   glDeleteTextures(1, &white_.id);
 }
 
@@ -120,7 +119,7 @@ const TextureInfo& TextureCache::Put(std::string name, int width, int height,
 void TextureCache::ForgetResampledOf(unsigned id) {
   for (auto s = sized_.lower_bound(uint64_t(id) << 32);
        s != sized_.end() && s->first >> 32 == id;) {
-    DeleteSized(s->second.texture);
+    Release(s->second.texture);
     s = sized_.erase(s);
   }
 }
@@ -139,17 +138,28 @@ const TextureInfo* TextureCache::Resampled(std::string_view name, glm::ivec2 siz
   if (!askedLastFrame) return nullptr;
   const Pixels& p = source->second;
   auto rgba = Bilinear(p.width, p.height, p.rgba.data(), size.x, size.y);
-  s.texture = {0, size.x, size.y, AllOpaque(size.x, size.y, rgba.data())};
-  if (!PlaceInAtlas(size.x, size.y, rgba.data(), s.texture))
-    s.texture.id = Upload(size.x, size.y, rgba.data(), false);
+  s.texture = PutPixelExact(size.x, size.y, rgba.data());
   return &s.texture;
 }
 
+TextureInfo TextureCache::PutPixelExact(int w, int h, const unsigned char* rgba) {
+  TextureInfo t{0, w, h, AllOpaque(w, h, rgba)};
+  if (!PlaceInAtlas(w, h, rgba, t)) t.id = Upload(w, h, rgba, false);
+  return t;
+}
+
 bool TextureCache::PlaceInAtlas(int w, int h, const unsigned char* rgba, TextureInfo& out) {
+  if (w > kAtlasSize / 2 || h > kAtlasSize / 2) return false;  // big ones alone
+  if (!atlases_.empty() && PlaceIn(int(atlases_.size()) - 1, w, h, rgba, out)) return true;
+  if (int(atlases_.size()) >= kMaxAtlases) return false;
+  atlases_.emplace_back();
+  return PlaceIn(int(atlases_.size()) - 1, w, h, rgba, out);
+}
+
+bool TextureCache::PlaceIn(int atlas, int w, int h, const unsigned char* rgba, TextureInfo& out) {
   constexpr int kSide = kAtlasSize;
-  Atlas& a = atlas_;
-  if (w > kSide / 2 || h > kSide / 2) return false;  // big ones alone
-  // Emptied atlases start over (sprites are forgotten in bulk, by age).
+  Atlas& a = atlases_[size_t(atlas)];
+  // An emptied atlas starts over (images are forgotten in bulk, by age).
   if (a.placed == 0) a.x = a.y = a.rowHeight = 0;
   if (a.x + w > kSide) {
     a.x = 0;
@@ -181,12 +191,19 @@ bool TextureCache::PlaceInAtlas(int w, int h, const unsigned char* rgba, Texture
   return true;
 }
 
-void TextureCache::DeleteSized(const TextureInfo& t) {
+void TextureCache::Release(const TextureInfo& t) {
   if (!t.id) return;
-  if (t.id == atlas_.id)
-    --atlas_.placed;
-  else
+  auto a =
+      std::find_if(atlases_.begin(), atlases_.end(), [&](const Atlas& x) { return x.id == t.id; });
+  if (a == atlases_.end()) {
     glDeleteTextures(1, &t.id);
+    return;
+  }
+  // A full atlas goes once emptied; the one being filled starts over when next used.
+  if (--a->placed == 0 && a + 1 != atlases_.end()) {
+    glDeleteTextures(1, &a->id);
+    atlases_.erase(a);
+  }
 }
 
 void TextureCache::ForgetResampledBefore(int frame) {
@@ -195,7 +212,7 @@ void TextureCache::ForgetResampledBefore(int frame) {
       ++s;
       continue;
     }
-    DeleteSized(s->second.texture);
+    Release(s->second.texture);
     s = sized_.erase(s);
   }
 }

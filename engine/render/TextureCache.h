@@ -1,7 +1,7 @@
 // TextureCache: PNG textures and sprites by name, loaded once from under the assets folder
 // (stb_image) and kept as GL textures for the renderer's life; beside them, sprites
-// resampled to the size they are drawn at, so that the interface draws them texel for
-// pixel. Owned by the Renderer.
+// resampled to the size they are drawn at and other images made to be drawn texel for
+// pixel (baked labels), in shared atlases. Owned by the Renderer.
 // A name that leaves the folder (by its parts or by a symbolic link) or names no file gets
 // the white texture and one log line.
 #pragma once
@@ -49,9 +49,16 @@ class TextureCache {
   const TextureInfo* Resampled(std::string_view name, glm::ivec2 size, int frame);
   // Drops the resampled sprites not asked for since frame `frame`.
   void ForgetResampledBefore(int frame);
-  // Resampled sprites share this many texels a side of one atlas texture (those that fit),
-  // so that quads of several of them are drawn together.
+  // Keeps w x h RGBA8 texels (top row first) to be drawn texel for pixel with nearest
+  // sampling, beside the resampled sprites; the caller gives it back with Release.
+  TextureInfo PutPixelExact(int w, int h, const unsigned char* rgba);
+  void Release(const TextureInfo& pixelExact);
+  // Resampled sprites and pixel-exact images share atlas textures of this many texels a
+  // side (those that fit), so that quads of several of them are drawn together.
   static constexpr int kAtlasSize = 1024;
+  // Atlases at most; images that find no room after that get textures of their own.
+  static constexpr int kMaxAtlases = 4;
+  int atlasCount() const { return int(atlases_.size()); }
 
  private:
   TextureInfo Load(const std::string& name);
@@ -65,15 +72,18 @@ class TextureCache {
   };
   // Drops the resampled sprites of texture `id`.
   void ForgetResampledOf(unsigned id);
-  // Stores w x h texels (top row first) in the atlas; false when they do not fit.
+  // Stores w x h texels (top row first) in an atlas; false when they do not fit.
   bool PlaceInAtlas(int w, int h, const unsigned char* rgba, TextureInfo& out);
-  void DeleteSized(const TextureInfo& t);
+  // Stores w x h texels in the atlas being filled; false when they do not fit in it.
+  bool PlaceIn(int atlas, int w, int h, const unsigned char* rgba, TextureInfo& out);
   struct Atlas {
     unsigned id = 0;
     int x = 0, y = 0, rowHeight = 0;  // the shelf being filled, from the bottom left
-    int placed = 0;                   // sprites in it now
+    int placed = 0;                   // images in it now
   };
-  Atlas atlas_;
+  // Filled one after the other, the last one now; a full one is kept until its images are
+  // all released (they are by age), then deleted.
+  std::vector<Atlas> atlases_;
   std::map<unsigned, Pixels> pixels_;  // of each loaded or put texture, by its GL name
   std::map<uint64_t, Sized> sized_;    // by the source's GL name, width and height
 

@@ -1,7 +1,9 @@
 // The interface drawn over the scene: canvas scaling from the reference size, draw order,
 // slider fills, the pressed and disabled looks of buttons, the joystick's handle, text in
-// colour runs with alignment, world-space canvases where their objects stand, the cursor.
+// colour runs with alignment, labels baked once they hold still, world-space canvases where
+// their objects stand, the cursor.
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "RenderFixture.h"
@@ -445,6 +447,157 @@ TEST_F(BatchedInterface, ASpriteResampledToItsSizeLooksAsTheFilteredOne) {
   r->textures().Put("quad", 2, 2, green);
   EXPECT_TRUE(Near(frame().At(12, 12), kGreen));
   EXPECT_TRUE(Near(frame().At(12, 12), kGreen));
+}
+
+// Labels drawn frame after frame by one renderer: held still, they are drawn from pixels
+// baked from their glyphs; changed, from their glyphs again.
+class BakedLabels : public InterfaceRender {
+ protected:
+  void SetUp() override {
+    InterfaceRender::SetUp();
+    if (IsSkipped()) return;
+    // Stripes under the labels, so that blending shows over more than one colour.
+    for (int i = 0; i < 6; ++i)
+      AddImage(canvas(), {0, 40.0f + 60 * float(i)}, {540, 30},
+               {0.2f * float(i), 0.5f, 1 - 0.15f * float(i), 1});
+  }
+  Text& Label(vec2 topLeft, vec2 size, std::string text, float fontSize, vec4 color = vec4(1)) {
+    Text& t = AddRect(canvas(), "Label", topLeft, size).gameObject().AddComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = color;
+    return t;
+  }
+  // A frame of `renderer` at `w` x `h` (a new renderer when none is given: the glyph path).
+  PixelImage Frame(render::Renderer* renderer = nullptr, int w = 540, int h = 960) {
+    std::unique_ptr<render::Renderer> fresh;
+    if (!renderer) {
+      fresh = NewRenderer();
+      renderer = fresh.get();
+    }
+    if (!renderer) return {};
+    render::RenderTarget target(w, h);
+    target.Bind();
+    renderer->Render(world(), w, h);
+    return target.Read();
+  }
+  std::unique_ptr<render::Renderer> NewRenderer() {
+    render::RendererOptions options;
+    options.assetsDir = MAGPILE_ASSETS_DIR;
+    std::string error;
+    auto r = render::Renderer::Create(options, error);
+    EXPECT_TRUE(r) << error;
+    return r;
+  }
+  // The largest difference of a channel between two pictures, and how many pixels differ
+  // by more than 4 levels.
+  static std::pair<int, int> Difference(const PixelImage& a, const PixelImage& b) {
+    int most = 0, over = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.At(x, y)[c]) - b.At(x, y)[c]));
+        most = std::max(most, d);
+        over += d > 4;
+      }
+    return {most, over};
+  }
+  // Pixels that differ from the picture without labels.
+  static int Inked(const PixelImage& a, const PixelImage& bare) {
+    return Difference(a, bare).second;
+  }
+};
+
+TEST_F(BakedLabels, ALabelThatHeldStillDrawsFromItsPixelsAsItsGlyphsDo) {
+  // Sizes from small to large, at whole and in-between pixels, colour runs, a see-through
+  // colour, wrapped lines, on screens where the canvas scales by 1 and by 0.75.
+  struct Screen {
+    int w, h;
+    PixelImage bare;  // without the labels
+  };
+  const Screen screens[] = {{540, 960, Frame(nullptr, 540, 960)},
+                            {405, 720, Frame(nullptr, 405, 720)}};
+  Label({10, 30}, {520, 60}, "Level 2", 48);
+  Label({20.3f, 95.6f}, {300, 40}, "LOOP: AFTER 9 BACK TO 4", 16, {0.9f, 0.9f, 0.8f, 1});
+  Label({40, 150}, {460, 120}, "<color=#FF0000>FULL</color> CLEAR! $250", 72, {1, 0.8f, 0.2f, 1});
+  Label({30.5f, 280.25f}, {480, 90}, "Spend your money in the shop before you play", 28,
+        {1, 1, 1, 0.7f});
+  Label({0, 380}, {120, 40}, "60", 20).alignment = TextAlignment::Left;
+  for (const auto& [w, h, bare] : screens) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    auto r = NewRenderer();
+    ASSERT_TRUE(r);
+    const PixelImage glyphs = Frame(r.get(), w, h);
+    EXPECT_GT(r->stats().glyphs, 50);
+    EXPECT_EQ(r->stats().bakedLabels, 0) << "the first frame draws glyphs";
+    const int inked = Inked(glyphs, bare);
+    EXPECT_GT(inked, w == 540 ? 15000 : 8000) << "the labels show";
+    for (int f = 0; f < 3; ++f) {
+      const PixelImage baked = Frame(r.get(), w, h);
+      EXPECT_EQ(r->stats().bakedLabels, 5) << "frame " << f;
+      EXPECT_EQ(r->stats().glyphs, 0) << "frame " << f;
+      auto [most, over] = Difference(baked, glyphs);
+      // Filtering rounds differently on the two paths: single levels, a few more on some
+      // pixels of the steep edges of large glyphs.
+      EXPECT_LE(most, 32) << "frame " << f;
+      EXPECT_LT(over, inked / 20) << "frame " << f;
+    }
+  }
+}
+
+TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
+  Text& t = Label({40, 100}, {460, 100}, "1111", 60);
+  RectTransform& rt = *t.gameObject().GetComponent<RectTransform>();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"text", [&] { t.text = "8888"; }},
+      {"colour",
+       [&] {
+         t.color = {1, 0, 0, 1};
+       }},
+      {"size", [&] { t.fontSize = 40; }},
+      {"place",
+       [&] {
+         rt.anchoredPosition = {60.5f, 220};
+       }},
+      {"alignment", [&] { t.alignment = TextAlignment::Left; }},
+      {"rich text", [&] { t.text = "<color=#00FF00>88</color>88"; }},
+  };
+  auto r = NewRenderer();
+  ASSERT_TRUE(r);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int f = 0; f < 3; ++f) Frame(r.get());
+    ASSERT_EQ(r->stats().bakedLabels, 1) << "held still, baked";
+    c.change();
+    const PixelImage changed = Frame(r.get());
+    EXPECT_EQ(r->stats().bakedLabels, 0) << "changed: drawn from its glyphs";
+    auto [most, over] = Difference(changed, Frame());
+    EXPECT_EQ(over, 0) << "as a renderer that never saw the old label draws it";
+    const PixelImage after = Frame(r.get());
+    EXPECT_EQ(r->stats().bakedLabels, 1) << "baked again";
+    EXPECT_LT(Difference(after, changed).second, 100);
+    (void)most;
+  }
+}
+
+TEST_F(BakedLabels, LabelsOnAWorldSpaceCanvasKeepTheirGlyphs) {
+  Canvas& wc = AddCanvas(true);
+  wc.referenceWidth = wc.referenceHeight = 200;
+  wc.transform().SetPosition({0, 0, 5});
+  wc.transform().SetLocalScale(vec3(0.01f));
+  AddRect(wc.transform(), "Sign", {0, 0}, {200, 200}).gameObject().AddComponent<Text>().text =
+      "SIGN";
+  auto r = NewRenderer();
+  ASSERT_TRUE(r);
+  for (int f = 0; f < 3; ++f) {
+    Frame(r.get());
+    EXPECT_EQ(r->stats().bakedLabels, 0);
+    EXPECT_EQ(r->stats().glyphs, 4);
+  }
 }
 
 }  // namespace
