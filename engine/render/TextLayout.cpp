@@ -228,14 +228,27 @@ LabelPixels BakeLabel(const FontAtlas& font, const std::vector<ScreenGlyph>& gly
         s = vec4(vec3(color) * a, a) + s * (1 - a);
       }
   }
-  out.rgba.resize(w * h * 4);
+  // Cropped to the pixels that show: every one drawn costs a blend.
   auto byte = [](float v) { return static_cast<unsigned char>(std::lround(v * 255.0f)); };
-  for (size_t i = 0; i < w * h; ++i) {
-    const vec4& s = sum[i];
-    vec3 straight = s.a > 0 ? vec3(s) / s.a : vec3(0);
-    for (int c = 0; c < 3; ++c) out.rgba[i * 4 + size_t(c)] = byte(std::min(straight[c], 1.0f));
-    out.rgba[i * 4 + 3] = byte(s.a);
-  }
+  glm::ivec2 first(out.size), last(-1);
+  for (int y = 0; y < out.size.y; ++y)
+    for (int x = 0; x < out.size.x; ++x)
+      if (byte(sum[size_t(y) * w + size_t(x)].a) > 0) {
+        first = glm::min(first, glm::ivec2(x, y));
+        last = glm::max(last, glm::ivec2(x, y));
+      }
+  if (last.x < 0) return {};
+  out.origin += first;
+  out.size = last - first + 1;
+  out.rgba.resize(size_t(out.size.x) * size_t(out.size.y) * 4);
+  unsigned char* to = out.rgba.data();
+  for (int y = first.y; y <= last.y; ++y)
+    for (int x = first.x; x <= last.x; ++x, to += 4) {
+      const vec4& s = sum[size_t(y) * w + size_t(x)];
+      vec3 straight = s.a > 0 ? vec3(s) / s.a : vec3(0);
+      for (int c = 0; c < 3; ++c) to[c] = byte(std::min(straight[c], 1.0f));
+      to[3] = byte(s.a);
+    }
   return out;
 }
 

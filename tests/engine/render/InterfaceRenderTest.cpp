@@ -449,6 +449,34 @@ TEST_F(BatchedInterface, ASpriteResampledToItsSizeLooksAsTheFilteredOne) {
   EXPECT_TRUE(Near(frame().At(12, 12), kGreen));
 }
 
+TEST_F(InterfaceRender, PixelExactImagesShareAtlasesThatGoOnceEmptied) {
+  // 400 x 400 texels: four to an atlas. A full atlas stays while any of its images is
+  // kept and goes with the last; past the last atlas an image gets a texture of its own.
+  render::TextureCache cache({}, nullptr);
+  const std::vector<unsigned char> texels(400 * 400 * 4, 200);
+  std::vector<render::TextureInfo> kept;
+  for (int i = 0; i < 6; ++i) kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
+  EXPECT_EQ(cache.atlasCount(), 2);
+  EXPECT_EQ(kept[0].id, kept[3].id);
+  EXPECT_NE(kept[3].id, kept[4].id);
+  EXPECT_NE(kept[0].uvMin, kept[1].uvMin) << "side by side";
+  for (int i = 0; i < 3; ++i) cache.Release(kept[size_t(i)]);
+  EXPECT_EQ(cache.atlasCount(), 2) << "one image left in the first";
+  cache.Release(kept[3]);
+  EXPECT_EQ(cache.atlasCount(), 1);
+  kept.erase(kept.begin(), kept.begin() + 4);
+  const int room = (render::TextureCache::kMaxAtlases - 1) * 4 + 2;
+  for (int i = 0; i < room; ++i) kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
+  EXPECT_EQ(cache.atlasCount(), render::TextureCache::kMaxAtlases);
+  const render::TextureInfo own = cache.PutPixelExact(400, 400, texels.data());
+  for (const render::TextureInfo& t : kept) EXPECT_NE(own.id, t.id);
+  EXPECT_EQ(own.uvMin, vec2(0));
+  EXPECT_EQ(own.uvMax, vec2(1));
+  cache.Release(own);
+  for (const render::TextureInfo& t : kept) cache.Release(t);
+  EXPECT_EQ(cache.atlasCount(), 1) << "the one being filled stays";
+}
+
 // Labels drawn frame after frame by one renderer: held still, they are drawn from pixels
 // baked from their glyphs; changed, from their glyphs again.
 class BakedLabels : public InterfaceRender {

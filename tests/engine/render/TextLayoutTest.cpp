@@ -117,6 +117,45 @@ TEST(TextLayout, Utf8IsReadByCodePoint) {
             1u);
 }
 
+// A label's baked pixels: one glyph in its colour, cropped to what shows; a second glyph
+// over it blends as drawing it after the first would; a see-through colour shows nothing.
+TEST(TextLayout, BakedLabelsBlendTheirGlyphsInOrder) {
+  TextBlock block = LayoutText(Font(), Plain("H"), {100, 100}, TextStyle{60});
+  ASSERT_EQ(block.glyphs.size(), 1u);
+  ScreenGlyph red, green;
+  ASSERT_TRUE(ScreenQuad(Font(), block.glyphs[0], {10.25f, 20.5f}, red));
+  red.color = {1, 0, 0, 1};
+  green = red;
+  green.color = {0, 1, 0, 0.5f};
+  LabelPixels one = BakeLabel(Font(), {red});
+  ASSERT_FALSE(one.rgba.empty());
+  EXPECT_TRUE(glm::all(glm::greaterThanEqual(vec2(one.origin), glm::floor(red.min))));
+  EXPECT_TRUE(glm::all(glm::lessThanEqual(vec2(one.origin + one.size), glm::ceil(red.max))));
+  auto alpha = [](const LabelPixels& p, int x, int y) {
+    return int(p.rgba[(size_t(y) * size_t(p.size.x) + size_t(x)) * 4 + 3]);
+  };
+  // The H's left stroke, half way down: solid; its middle above the bar: clear.
+  int mid = one.size.y / 4, solid = -1;
+  for (int x = 0; x < one.size.x / 3 && solid < 0; ++x)
+    if (alpha(one, x, mid) == 255) solid = x;
+  ASSERT_GE(solid, 0);
+  EXPECT_EQ(alpha(one, one.size.x / 2, mid), 0);
+  const unsigned char* texel = &one.rgba[(size_t(mid) * size_t(one.size.x) + size_t(solid)) * 4];
+  EXPECT_EQ(glm::ivec4(texel[0], texel[1], texel[2], texel[3]), glm::ivec4(255, 0, 0, 255));
+
+  LabelPixels two = BakeLabel(Font(), {red, green});
+  ASSERT_EQ(two.size, one.size);
+  texel = &two.rgba[(size_t(mid) * size_t(two.size.x) + size_t(solid)) * 4];
+  EXPECT_EQ(glm::ivec4(texel[0], texel[1], texel[2], texel[3]), glm::ivec4(127, 128, 0, 255))
+      << "half green (128 of 255) over red";
+  LabelPixels under = BakeLabel(Font(), {green});
+  texel = &under.rgba[(size_t(mid) * size_t(under.size.x) + size_t(solid)) * 4];
+  EXPECT_EQ(glm::ivec4(texel[0], texel[1], texel[2], texel[3]), glm::ivec4(0, 255, 0, 128))
+      << "alone, half see-through";
+  green.color.a = 0;
+  EXPECT_TRUE(BakeLabel(Font(), {green}).rgba.empty());
+}
+
 TEST(TextureNames, OnlyPlainNamesInsideTheFolder) {
   for (const char* ok : {"belt", "ui/button_green", "tyre.png", "a-b_c.d"})
     EXPECT_TRUE(IsSafeAssetName(ok)) << ok;
