@@ -435,11 +435,12 @@ int main(int argc, char** argv) {
     if (frameLog && measuredFrame >= 0)
       std::fprintf(frameLog,
                    "%s frame %d ms %.2f cpu %.2f main %.2f faults %ld scale %.4f shadow %s casters "
-                   "%d picture %s draws %d+%d\n",
+                   "%d picture %s %.2f draws %d+%d\n",
                    logged.c_str(), measuredFrame, ms, lastFrameCost.cpuMs, lastFrameCost.mainMs,
                    lastFrameCost.faults, st.resolutionScale,
                    st.shadowMapRedrawn ? "redrawn" : "kept", st.shadowCastersDrawn,
-                   st.pictureKept ? "kept" : "drawn", st.sceneDrawCalls, st.interfaceDrawCalls);
+                   st.pictureKept ? "kept" : "drawn", st.pictureRedrawn, st.sceneDrawCalls,
+                   st.interfaceDrawCalls);
     renderer->ReportFrameTime(float(ms));
   };
   bool shotDone = args.shot.empty();

@@ -437,6 +437,7 @@ bool SceneRenderer::SizePicture(int width, int height) {
     p.storageW = w;
     p.storageH = h;
     p.valid = false;
+    p.holds = false;
     if (p.failed) return false;
   }
   p.w = w;
@@ -483,6 +484,7 @@ bool SceneRenderer::HasPicture(int width, int height) const {
 }
 
 void SceneRenderer::BindPicture() {
+  lastChange_ = kNoBox;  // shown as it is: nothing in it changed this frame
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   screenTarget_ = target;
@@ -544,7 +546,8 @@ void SceneRenderer::Present(int width, int height) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture) {
+void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture,
+                         bool patch) {
   stats_ = {};
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -597,7 +600,10 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   const bool shadows = frame.light.shadows && frame.light.shadowStrength > 0;
   int read = -1;
   ShadowPlan& plan = plan_;
+  castsShadows_ = false;
   if (shadows && PlanShadows(frame, plan)) {
+    castsShadows_ = true;
+    shadowPad_ = 2 * plan.texel;
     stats_.shadowInstances = int(plan.casters.size());
     int fresh = -1;  // the settled map too, when nothing moves
     for (int m = 0; m < int(shadowMaps_.size()); ++m)
@@ -621,6 +627,43 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   if (read >= 0) shadowMatrix = shadowMaps_[read].matrix;
 
   BindTarget(width, height, intoPicture);
+  // Only the part that changed, when the picture holds the rest: what changed this frame
+  // and the last (the shadows read may trail the casters by a frame).
+  viewProj_ = viewProj;
+  const ScreenBox change = TrackChanges(frame);
+  ScreenBox box(glm::min(vec2(change), vec2(lastChange_)),
+                glm::max(vec2(change.z, change.w), vec2(lastChange_.z, lastChange_.w)));
+  const bool canPatch = patch && picture_.valid && picture_.holds && resolve_ == Resolve::None &&
+                        SameSettings(frame, shadowMatrix);
+  lastChange_ = change;
+  lastView_ = frame.view;
+  lastLight_ = frame.light;
+  lastShadowMatrix_ = shadowMatrix;
+  picture_.holds = picture_.valid && resolve_ == Resolve::None;
+  if (canPatch) {
+    // Whole pixels, and one spare on each side for rounding.
+    const vec2 size(picture_.w, picture_.h);
+    glm::ivec2 lo =
+        glm::max(glm::ivec2(glm::floor((vec2(box) * 0.5f + 0.5f) * size)) - 1, glm::ivec2(0));
+    glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil((vec2(box.z, box.w) * 0.5f + 0.5f) * size)) + 1,
+                             glm::ivec2(picture_.w, picture_.h));
+    const glm::ivec2 extent = glm::max(hi - lo, glm::ivec2(0));
+    stats_.redrawn = float(extent.x) * float(extent.y) / (size.x * size.y);
+    // Nothing changed: the picture as it is (its layers drawn again over it would blend twice).
+    if (extent.x == 0 || extent.y == 0) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 0, 0);
+      scissored_ = true;
+      return;
+    }
+    if (stats_.redrawn < kPatchAtMost) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(lo.x, lo.y, extent.x, extent.y);
+      scissored_ = true;
+    } else {
+      stats_.redrawn = 1;
+    }
+  }
   const vec4 cc = frame.view.clearColor;
   glClearColor(cc.r, cc.g, cc.b, cc.a);
   glDepthMask(GL_TRUE);
@@ -652,6 +695,110 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   glBindVertexArray(0);
   DrawBillboards(frame);
   glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::FinishPicture() {
+  if (scissored_) glDisable(GL_SCISSOR_TEST);
+  scissored_ = false;
+}
+
+namespace {
+
+vec4 Merge(const vec4& a, const vec4& b) {
+  return vec4(glm::min(vec2(a), vec2(b)), glm::max(vec2(a.z, a.w), vec2(b.z, b.w)));
+}
+
+bool SameLight(const LightSetup& a, const LightSetup& b) {
+  return a.direction == b.direction && a.color == b.color && a.ambient == b.ambient &&
+         a.shadows == b.shadows && a.shadowStrength == b.shadowStrength &&
+         a.shadowDistance == b.shadowDistance;
+}
+
+}  // namespace
+
+bool SceneRenderer::SameSettings(const SceneFrame& frame, const glm::mat4& shadowMatrix) const {
+  const ViewSetup& v = frame.view;
+  return v.view == lastView_.view && v.projection == lastView_.projection &&
+         v.position == lastView_.position && v.clearColor == lastView_.clearColor &&
+         SameLight(frame.light, lastLight_) && shadowMatrix == lastShadowMatrix_;
+}
+
+SceneRenderer::ScreenBox SceneRenderer::SphereBox(vec3 c, float r) const {
+  ScreenBox box = kNoBox;
+  for (int i = 0; i < 8; ++i) {
+    vec3 corner = c + r * vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    vec4 clip = viewProj_ * vec4(corner, 1);
+    if (clip.w < 1e-3f) return kWholeBox;  // reaches behind the camera
+    vec2 ndc = vec2(clip) / clip.w;
+    box = Merge(box, vec4(ndc, ndc));
+  }
+  return box;
+}
+
+SceneRenderer::ScreenBox SceneRenderer::Footprint(MeshShape shape, const glm::mat4& model,
+                                                  bool castShadows) const {
+  const vec3 c = vec3(model[3]);
+  const float r = meshRadius(shape) * MaxScale(model);
+  ScreenBox box = SphereBox(c, r);
+  if (!castShadows || !castsShadows_ || shape == MeshShape::Plane) return box;
+  // The shadow falls along the light onto what lies below, no lower than the floor: all of
+  // it is inside the sphere carried that far (blurred by the map's filter).
+  if (lightDir_.y > -0.05f) return kWholeBox;
+  const float reach = std::max(0.0f, (c.y + r - floorY_) / -lightDir_.y);
+  const float rs = r + shadowPad_;
+  return Merge(Merge(box, SphereBox(c, rs)), SphereBox(c + lightDir_ * reach, rs));
+}
+
+SceneRenderer::ScreenBox SceneRenderer::TrackChanges(const SceneFrame& frame) {
+  ++drawn_;
+  lightDir_ = glm::normalize(frame.light.direction);
+  floorY_ = 1e30f;
+  for (const MeshInstance& m : frame.meshes) {
+    if (m.shape == MeshShape::Plane) {
+      for (float x : {-5.0f, 5.0f})
+        for (float z : {-5.0f, 5.0f}) floorY_ = std::min(floorY_, (m.model * vec4(x, 0, z, 1)).y);
+    } else {
+      floorY_ = std::min(floorY_, m.model[3].y - meshRadius(m.shape) * MaxScale(m.model));
+    }
+  }
+  ScreenBox box = kNoBox;
+  for (const MeshInstance& m : frame.meshes) {
+    if (m.id == 0) {
+      box = Merge(box, Footprint(m.shape, m.model, m.castShadows));  // cannot be followed
+      continue;
+    }
+    auto [it, added] = seen_.try_emplace(m.id);
+    Seen& s = it->second;
+    const bool same = !added && s.frame == drawn_ - 1 && s.shape == m.shape &&
+                      s.castShadows == m.castShadows && s.texture == m.texture &&
+                      s.model == m.model && s.color == m.color && s.uvTransform == m.uvTransform;
+    if (!same) {
+      if (!added && s.frame == drawn_ - 1)
+        box = Merge(box, Footprint(s.shape, s.model, s.castShadows));
+      box = Merge(box, Footprint(m.shape, m.model, m.castShadows));
+      s = {m.shape, m.castShadows, m.texture, m.model, m.color, m.uvTransform, drawn_};
+    }
+    s.frame = drawn_;
+  }
+  // The meshes gone since the last frame.
+  for (auto it = seen_.begin(); it != seen_.end();) {
+    const Seen& s = it->second;
+    if (s.frame == drawn_ - 1) box = Merge(box, Footprint(s.shape, s.model, s.castShadows));
+    it = s.frame < drawn_ ? seen_.erase(it) : std::next(it);
+  }
+  // Particles have no names to follow: any change takes those of both frames.
+  auto same = [](const Billboard& a, const Billboard& b) {
+    return a.position == b.position && a.size == b.size && a.color == b.color;
+  };
+  if (!std::equal(frame.billboards.begin(), frame.billboards.end(), lastBillboards_.begin(),
+                  lastBillboards_.end(), same)) {
+    for (const Billboard& b : frame.billboards)
+      box = Merge(box, SphereBox(b.position, 0.5f * b.size));
+    for (const Billboard& b : lastBillboards_)
+      box = Merge(box, SphereBox(b.position, 0.5f * b.size));
+  }
+  lastBillboards_.assign(frame.billboards.begin(), frame.billboards.end());
+  return box;
 }
 
 void SceneRenderer::BindTarget(int width, int height, bool intoPicture) {
@@ -748,6 +895,7 @@ bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) {
   // Whole texels, and one spare texel on each side, so that the clamped edge holds no
   // caster to smear outside the map.
   float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(shadowSize_ - 2);
+  plan.texel = texel;
   lo = vec3(glm::floor(vec2(lo) / texel - 1.0f) * texel, lo.z);
   hi = vec3(glm::ceil(vec2(hi) / texel + 1.0f) * texel, hi.z);
   glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1, -lo.z + 1);
