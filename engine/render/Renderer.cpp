@@ -503,7 +503,10 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
     // it unchanged: that one draws the picture the next frames show again.
     scene_->Draw(frame, width, height, keepSettledPicture && same,
                  keepSettledPicture && sameLayers);
-    for (size_t i = 0; i < layerCount_; ++i) quads_->Draw(layers_[i]);
+    for (int p = 0; p < std::max(1, scene_->patches()) && layerCount_ > 0; ++p) {
+      scene_->ScissorPatch(p);
+      for (size_t i = 0; i < layerCount_; ++i) quads_->Draw(layers_[i]);
+    }
     scene_->FinishPicture();
   }
   scene_->Present(width, height);

@@ -269,6 +269,7 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::UploadMesh(const MeshData& data, GpuMesh& m) {
   m.indexCount = int(data.indices.size());
   m.radius = data.radius;
+  m.halfSize = glm::max(glm::abs(data.boundsMin), glm::abs(data.boundsMax));
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);
@@ -484,7 +485,7 @@ bool SceneRenderer::HasPicture(int width, int height) const {
 }
 
 void SceneRenderer::BindPicture() {
-  lastChange_ = kNoBox;  // shown as it is: nothing in it changed this frame
+  lastChanges_.clear();  // shown as it is: nothing in it changed this frame
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   screenTarget_ = target;
@@ -588,19 +589,16 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
                    [&](int a, int b) { return distance[a] > distance[b]; });
   stats_.instances = int(opaque.size() + transparent.size());
 
-  upload_.clear();
-  std::vector<Batch> opaqueBatches, transparentBatches;
-  BuildBatches(frame, opaque, details, opaqueBatches);
-  BuildBatches(frame, transparent, details, transparentBatches);
-
   // A map that already holds this frame's casters, seen from this frame's light, is read
   // again and not redrawn. Otherwise, with shadows pipelined, this frame's map is drawn
   // while the one drawn last frame is read: the software renderer then need not finish the
   // shadow pass before shading.
   const bool shadows = frame.light.shadows && frame.light.shadowStrength > 0;
-  int read = -1;
+  int read = -1, write = -1;
   ShadowPlan& plan = plan_;
   castsShadows_ = false;
+  glm::mat4 shadowMatrix(0);  // maps everything outside the map: no shadow
+  shadowMatrix[3] = vec4(-1, -1, -1, 1);
   if (shadows && PlanShadows(frame, plan)) {
     castsShadows_ = true;
     shadowPad_ = 2 * plan.texel;
@@ -609,63 +607,93 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
     for (int m = 0; m < int(shadowMaps_.size()); ++m)
       if (shadowMaps_[m].content == plan.content) fresh = m;
     if (fresh >= 0) {
-      read = lastShadow_ = fresh;
-      Upload();
+      read = fresh;
     } else {
-      int write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
+      write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
       read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
       stats_.shadowsCurrent = read == write;
-      DrawShadows(frame, plan, shadowMaps_[write]);
-      lastShadow_ = write;
     }
+    lastShadow_ = write >= 0 ? write : fresh;
+    shadowMatrix = read == write ? MapMatrix(plan.lightViewProj) : shadowMaps_[read].matrix;
   } else {
-    Upload();
     lastShadow_ = -1;
   }
-  glm::mat4 shadowMatrix(0);  // maps everything outside the map: no shadow
-  shadowMatrix[3] = vec4(-1, -1, -1, 1);
-  if (read >= 0) shadowMatrix = shadowMaps_[read].matrix;
 
-  BindTarget(width, height, intoPicture);
-  // Only the part that changed, when the picture holds the rest: what changed this frame
+  // Only the parts that changed, when the picture holds the rest: what changed this frame
   // and the last (the shadows read may trail the casters by a frame).
+  BindTarget(width, height, intoPicture);
   viewProj_ = viewProj;
-  const ScreenBox change = TrackChanges(frame);
-  ScreenBox box(glm::min(vec2(change), vec2(lastChange_)),
-                glm::max(vec2(change.z, change.w), vec2(lastChange_.z, lastChange_.w)));
+  std::vector<ScreenBox> changes;
+  TrackChanges(frame, changes);
   const bool canPatch = patch && picture_.valid && picture_.holds && resolve_ == Resolve::None &&
                         SameSettings(frame, shadowMatrix);
-  lastChange_ = change;
+  patches_.clear();
+  if (canPatch) {
+    for (const std::vector<ScreenBox>* list : {&changes, &lastChanges_})
+      for (const ScreenBox& b : *list) patches_.push_back(ToPixels(b));
+    stats_.redrawn = MergePatches(patches_, picture_.w, picture_.h);
+    if (stats_.redrawn >= kPatchAtMost) {
+      patches_.clear();
+      stats_.redrawn = 1;
+    }
+  }
+  lastChanges_.swap(changes);
   lastView_ = frame.view;
   lastLight_ = frame.light;
   lastShadowMatrix_ = shadowMatrix;
   picture_.holds = picture_.valid && resolve_ == Resolve::None;
-  if (canPatch) {
-    // Whole pixels, and one spare on each side for rounding.
-    const vec2 size(picture_.w, picture_.h);
-    glm::ivec2 lo =
-        glm::max(glm::ivec2(glm::floor((vec2(box) * 0.5f + 0.5f) * size)) - 1, glm::ivec2(0));
-    glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil((vec2(box.z, box.w) * 0.5f + 0.5f) * size)) + 1,
-                             glm::ivec2(picture_.w, picture_.h));
-    const glm::ivec2 extent = glm::max(hi - lo, glm::ivec2(0));
-    stats_.redrawn = float(extent.x) * float(extent.y) / (size.x * size.y);
-    // Nothing changed: the picture as it is (its layers drawn again over it would blend twice).
-    if (extent.x == 0 || extent.y == 0) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(0, 0, 0, 0);
-      scissored_ = true;
-      return;
+  patched_ = canPatch && stats_.redrawn < 1;
+
+  // Each patch draws what is on it; a whole frame draws all.
+  upload_.clear();
+  const int passes = patched_ ? int(patches_.size()) : 1;
+  std::vector<std::vector<Batch>> opaqueBatches(passes), transparentBatches(passes);
+  if (patched_) {
+    std::vector<int> on;
+    auto onPatch = [&](const std::vector<int>& all, const glm::ivec4& p) {
+      on.clear();
+      for (int i : all) {
+        const MeshInstance& m = frame.meshes[i];
+        glm::ivec4 r = ToPixels(MeshBox(m.shape, m.model));
+        if (r.x < p.x + p.z && p.x < r.x + r.z && r.y < p.y + p.w && p.y < r.y + r.w)
+          on.push_back(i);
+      }
+      return on;
+    };
+    for (int k = 0; k < passes; ++k) {
+      BuildBatches(frame, onPatch(opaque, patches_[k]), details, opaqueBatches[k]);
+      BuildBatches(frame, onPatch(transparent, patches_[k]), details, transparentBatches[k]);
     }
-    if (stats_.redrawn < kPatchAtMost) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(lo.x, lo.y, extent.x, extent.y);
-      scissored_ = true;
-    } else {
-      stats_.redrawn = 1;
-    }
+  } else {
+    BuildBatches(frame, opaque, details, opaqueBatches[0]);
+    BuildBatches(frame, transparent, details, transparentBatches[0]);
   }
+  if (write >= 0) {
+    DrawShadows(frame, plan, shadowMaps_[write]);
+  } else {
+    Upload();
+  }
+
+  BindTarget(width, height, intoPicture);
+  if (patched_) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);  // nothing changed: no pixel drawn, the layers' neither
+  }
+  plain_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
+  textured_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMaps_[std::max(read, 0)].texture);
+  glActiveTexture(GL_TEXTURE0);
   const vec4 cc = frame.view.clearColor;
   glClearColor(cc.r, cc.g, cc.b, cc.a);
+  for (int k = 0; k < passes; ++k) {
+    if (patched_) ScissorPatch(k);
+    DrawPass(frame, opaqueBatches[k], transparentBatches[k]);
+  }
+}
+
+void SceneRenderer::DrawPass(const SceneFrame& frame, const std::vector<Batch>& opaque,
+                             const std::vector<Batch>& transparent) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -676,18 +704,12 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-
-  plain_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
-  textured_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowMaps_[std::max(read, 0)].texture);
-  glActiveTexture(GL_TEXTURE0);
-  DrawBatches(opaqueBatches, true);
-  if (!transparentBatches.empty()) {
+  DrawBatches(opaque, true);
+  if (!transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(transparentBatches, true);
+    DrawBatches(transparent, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -697,9 +719,74 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   glDisable(GL_CULL_FACE);
 }
 
+glm::mat4 SceneRenderer::MapMatrix(const glm::mat4& lightViewProj) {
+  const glm::mat4 bias =
+      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
+  return bias * lightViewProj;
+}
+
+glm::ivec4 SceneRenderer::ToPixels(const ScreenBox& b) const {
+  // Whole pixels, and one spare on each side for rounding.
+  const vec2 size(picture_.w, picture_.h);
+  const glm::ivec2 lo =
+      glm::max(glm::ivec2(glm::floor((vec2(b) * 0.5f + 0.5f) * size)) - 1, glm::ivec2(0));
+  const glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil((vec2(b.z, b.w) * 0.5f + 0.5f) * size)) + 1,
+                                 glm::ivec2(picture_.w, picture_.h));
+  const glm::ivec2 extent = glm::max(hi - lo, glm::ivec2(0));
+  return {lo, extent};
+}
+
+float SceneRenderer::MergePatches(std::vector<glm::ivec4>& rects, int w, int h) {
+  std::erase_if(rects, [](const glm::ivec4& r) { return r.z <= 0 || r.w <= 0; });
+  auto area = [](const glm::ivec4& r) { return int64_t(r.z) * r.w; };
+  auto merged = [](const glm::ivec4& a, const glm::ivec4& b) {
+    glm::ivec2 lo = glm::min(glm::ivec2(a), glm::ivec2(b));
+    glm::ivec2 hi =
+        glm::max(glm::ivec2(a) + glm::ivec2(a.z, a.w), glm::ivec2(b) + glm::ivec2(b.z, b.w));
+    return glm::ivec4(lo, hi - lo);
+  };
+  auto overlap = [](const glm::ivec4& a, const glm::ivec4& b) {
+    return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+  };
+  // Overlapping rectangles become one (no pixel is drawn twice); then, while there are
+  // too many, the two whose union adds the least.
+  for (bool again = true; again;) {
+    again = false;
+    for (size_t i = 0; i < rects.size() && !again; ++i)
+      for (size_t j = i + 1; j < rects.size() && !again; ++j) {
+        const bool must = rects.size() > size_t(kMostPatches) || overlap(rects[i], rects[j]);
+        if (!must) continue;
+        if (!overlap(rects[i], rects[j])) {
+          // The cheapest pair to merge.
+          size_t bi = 0, bj = 1;
+          int64_t best = INT64_MAX;
+          for (size_t a = 0; a < rects.size(); ++a)
+            for (size_t b = a + 1; b < rects.size(); ++b) {
+              int64_t cost = area(merged(rects[a], rects[b])) - area(rects[a]) - area(rects[b]);
+              if (cost < best) best = cost, bi = a, bj = b;
+            }
+          i = bi;
+          j = bj;
+        }
+        rects[i] = merged(rects[i], rects[j]);
+        rects.erase(rects.begin() + long(j));
+        again = true;
+      }
+  }
+  int64_t total = 0;
+  for (const glm::ivec4& r : rects) total += area(r);
+  return float(total) / float(int64_t(w) * h);
+}
+
+void SceneRenderer::ScissorPatch(int i) {
+  if (!patched_ || i < 0 || i >= int(patches_.size())) return;
+  const glm::ivec4& r = patches_[i];
+  glScissor(r.x, r.y, r.z, r.w);
+}
+
 void SceneRenderer::FinishPicture() {
-  if (scissored_) glDisable(GL_SCISSOR_TEST);
-  scissored_ = false;
+  if (patched_) glDisable(GL_SCISSOR_TEST);
+  patched_ = false;
 }
 
 namespace {
@@ -724,47 +811,65 @@ bool SceneRenderer::SameSettings(const SceneFrame& frame, const glm::mat4& shado
 }
 
 SceneRenderer::ScreenBox SceneRenderer::SphereBox(vec3 c, float r) const {
+  glm::mat4 box = glm::translate(glm::mat4(1), c);
+  return CornersBox(box, vec3(r), vec3(0));
+}
+
+SceneRenderer::ScreenBox SceneRenderer::CornersBox(const glm::mat4& model, vec3 half,
+                                                   vec3 offset) const {
   ScreenBox box = kNoBox;
+  int behind = 0;
   for (int i = 0; i < 8; ++i) {
-    vec3 corner = c + r * vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-    vec4 clip = viewProj_ * vec4(corner, 1);
-    if (clip.w < 1e-3f) return kWholeBox;  // reaches behind the camera
+    vec3 local = half * vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    vec4 clip = viewProj_ * (model * vec4(local, 1) + vec4(offset, 0));
+    if (clip.w < 1e-3f) {
+      ++behind;
+      continue;
+    }
     vec2 ndc = vec2(clip) / clip.w;
     box = Merge(box, vec4(ndc, ndc));
   }
-  return box;
+  // All behind the camera: not on screen; partly: it may reach anywhere.
+  return behind == 8 ? kNoBox : behind > 0 ? kWholeBox : box;
+}
+
+SceneRenderer::ScreenBox SceneRenderer::MeshBox(MeshShape shape, const glm::mat4& model) const {
+  return CornersBox(model, meshes_[0][int(shape)].halfSize, vec3(0));
 }
 
 SceneRenderer::ScreenBox SceneRenderer::Footprint(MeshShape shape, const glm::mat4& model,
                                                   bool castShadows) const {
-  const vec3 c = vec3(model[3]);
-  const float r = meshRadius(shape) * MaxScale(model);
-  ScreenBox box = SphereBox(c, r);
+  const ScreenBox box = MeshBox(shape, model);
   if (!castShadows || !castsShadows_ || shape == MeshShape::Plane) return box;
   // The shadow falls along the light onto what lies below, no lower than the floor: all of
-  // it is inside the sphere carried that far (blurred by the map's filter).
+  // it is inside the mesh's box carried that far (grown by the blur of the map's filter).
   if (lightDir_.y > -0.05f) return kWholeBox;
-  const float reach = std::max(0.0f, (c.y + r - floorY_) / -lightDir_.y);
-  const float rs = r + shadowPad_;
-  return Merge(Merge(box, SphereBox(c, rs)), SphereBox(c + lightDir_ * reach, rs));
+  const vec3 half = meshes_[0][int(shape)].halfSize;
+  vec3 grown;
+  for (int i = 0; i < 3; ++i)
+    grown[i] = half[i] + shadowPad_ / std::max(glm::length(vec3(model[i])), 1e-6f);
+  const float top = model[3].y + std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y +
+                    std::abs(model[2].y) * half.z;
+  const float reach = std::max(0.0f, (top - floorY_) / -lightDir_.y);
+  return Merge(Merge(box, CornersBox(model, grown, vec3(0))),
+               CornersBox(model, grown, lightDir_ * reach));
 }
 
-SceneRenderer::ScreenBox SceneRenderer::TrackChanges(const SceneFrame& frame) {
+void SceneRenderer::TrackChanges(const SceneFrame& frame, std::vector<ScreenBox>& out) {
   ++drawn_;
   lightDir_ = glm::normalize(frame.light.direction);
+  // The lowest point of what can receive a shadow: the bottom of each mesh's box in the world.
   floorY_ = 1e30f;
   for (const MeshInstance& m : frame.meshes) {
-    if (m.shape == MeshShape::Plane) {
-      for (float x : {-5.0f, 5.0f})
-        for (float z : {-5.0f, 5.0f}) floorY_ = std::min(floorY_, (m.model * vec4(x, 0, z, 1)).y);
-    } else {
-      floorY_ = std::min(floorY_, m.model[3].y - meshRadius(m.shape) * MaxScale(m.model));
-    }
+    const vec3 half = meshes_[0][int(m.shape)].halfSize;
+    const float below = std::abs(m.model[0].y) * half.x + std::abs(m.model[1].y) * half.y +
+                        std::abs(m.model[2].y) * half.z;
+    floorY_ = std::min(floorY_, m.model[3].y - below);
   }
-  ScreenBox box = kNoBox;
+  out.clear();
   for (const MeshInstance& m : frame.meshes) {
     if (m.id == 0) {
-      box = Merge(box, Footprint(m.shape, m.model, m.castShadows));  // cannot be followed
+      out.push_back(Footprint(m.shape, m.model, m.castShadows));  // cannot be followed
       continue;
     }
     auto [it, added] = seen_.try_emplace(m.id);
@@ -773,9 +878,10 @@ SceneRenderer::ScreenBox SceneRenderer::TrackChanges(const SceneFrame& frame) {
                       s.castShadows == m.castShadows && s.texture == m.texture &&
                       s.model == m.model && s.color == m.color && s.uvTransform == m.uvTransform;
     if (!same) {
+      ScreenBox box = Footprint(m.shape, m.model, m.castShadows);
       if (!added && s.frame == drawn_ - 1)
         box = Merge(box, Footprint(s.shape, s.model, s.castShadows));
-      box = Merge(box, Footprint(m.shape, m.model, m.castShadows));
+      out.push_back(box);
       s = {m.shape, m.castShadows, m.texture, m.model, m.color, m.uvTransform, drawn_};
     }
     s.frame = drawn_;
@@ -783,7 +889,7 @@ SceneRenderer::ScreenBox SceneRenderer::TrackChanges(const SceneFrame& frame) {
   // The meshes gone since the last frame.
   for (auto it = seen_.begin(); it != seen_.end();) {
     const Seen& s = it->second;
-    if (s.frame == drawn_ - 1) box = Merge(box, Footprint(s.shape, s.model, s.castShadows));
+    if (s.frame == drawn_ - 1) out.push_back(Footprint(s.shape, s.model, s.castShadows));
     it = s.frame < drawn_ ? seen_.erase(it) : std::next(it);
   }
   // Particles have no names to follow: any change takes those of both frames.
@@ -792,13 +898,14 @@ SceneRenderer::ScreenBox SceneRenderer::TrackChanges(const SceneFrame& frame) {
   };
   if (!std::equal(frame.billboards.begin(), frame.billboards.end(), lastBillboards_.begin(),
                   lastBillboards_.end(), same)) {
+    ScreenBox box = kNoBox;
     for (const Billboard& b : frame.billboards)
       box = Merge(box, SphereBox(b.position, 0.5f * b.size));
     for (const Billboard& b : lastBillboards_)
       box = Merge(box, SphereBox(b.position, 0.5f * b.size));
+    out.push_back(box);
   }
   lastBillboards_.assign(frame.billboards.begin(), frame.billboards.end());
-  return box;
 }
 
 void SceneRenderer::BindTarget(int width, int height, bool intoPicture) {
@@ -989,15 +1096,13 @@ void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan,
   stats_.shadowMapRedrawn = true;
   Upload();
 
-  const glm::mat4 bias =
-      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
   glViewport(0, 0, shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
   if (redrawSettled) {
     glBindFramebuffer(GL_FRAMEBUFFER, settledMap.fbo);
     glClear(GL_DEPTH_BUFFER_BIT);  // the far plane: nothing casts there
     DrawCasters(settled, plan.lightViewProj);
-    settledMap.matrix = bias * plan.lightViewProj;
+    settledMap.matrix = MapMatrix(plan.lightViewProj);
     settledMap.content = plan.settledContent;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
@@ -1009,7 +1114,7 @@ void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan,
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   DrawCasters(rest, plan.lightViewProj);
-  map.matrix = bias * plan.lightViewProj;
+  map.matrix = MapMatrix(plan.lightViewProj);
   map.content = plan.content;
 }
 

@@ -90,7 +90,10 @@ class SceneRenderer {
   // scissor stays on it for the caller's layers until FinishPicture).
   void Draw(const SceneFrame& frame, int width, int height, bool intoPicture = true,
             bool patch = false);
-  // Ends what Draw left on for the picture (the scissor of a patched frame).
+  // A patched frame's parts (0 when the picture was drawn whole): the caller draws its
+  // layers once on each, after ScissorPatch(i). FinishPicture ends the patching.
+  int patches() const { return patched_ ? int(patches_.size()) : 0; }
+  void ScissorPatch(int i);
   void FinishPicture();
   // Binds the picture as Draw left it, for a frame that shows it as it is (nothing in the
   // 3D changed).
@@ -122,6 +125,7 @@ class SceneRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
     float radius = 0;
+    vec3 halfSize{0};  // of the box around it, centred on the origin
   };
   struct Batch {
     MeshShape shape;
@@ -170,15 +174,30 @@ class SceneRenderer {
   using ScreenBox = vec4;
   static constexpr ScreenBox kNoBox{1, 1, -1, -1};
   static constexpr ScreenBox kWholeBox{-1, -1, 1, 1};
-  // A frame that changed more than this share of the picture is drawn whole.
+  // A frame that changed more than this share of the picture is drawn whole; else in at
+  // most this many rectangles, each drawing the meshes on it.
   static constexpr float kPatchAtMost = 0.6f;
-  // What a mesh covers on screen, with the shadow it casts: its bounding sphere and, for a
-  // caster, that sphere carried along the light down to the lowest receiver.
+  static constexpr int kMostPatches = 3;
+  // Pixels of the picture (x, y, width, height) that a box covers, with a spare one around.
+  glm::ivec4 ToPixels(const ScreenBox& box) const;
+  // Makes the rectangles disjoint and at most kMostPatches; returns their share of w x h.
+  static float MergePatches(std::vector<glm::ivec4>& rects, int w, int h);
+  // Clears the target (within the scissor) and draws the batches and the particles.
+  void DrawPass(const SceneFrame& frame, const std::vector<Batch>& opaque,
+                const std::vector<Batch>& transparent);
+  // World to shadow map coordinates (0..1) and depth.
+  static glm::mat4 MapMatrix(const glm::mat4& lightViewProj);
+  // What a mesh covers on screen, with the shadow it casts: its box and, for a caster, that
+  // box carried along the light down to the lowest receiver.
   ScreenBox Footprint(MeshShape shape, const glm::mat4& model, bool castShadows) const;
   ScreenBox SphereBox(vec3 centre, float radius) const;
-  // The box of everything that differs from the last frame drawn (meshes moved, added,
+  // The box around the mesh's own, on screen.
+  ScreenBox MeshBox(MeshShape shape, const glm::mat4& model) const;
+  // Of the corners `model` x (+-half) moved by `offset` (world).
+  ScreenBox CornersBox(const glm::mat4& model, vec3 half, vec3 offset) const;
+  // The boxes of everything that differs from the last frame drawn (meshes moved, added,
   // removed or repainted; particles), and notes this frame's meshes for the next one.
-  ScreenBox TrackChanges(const SceneFrame& frame);
+  void TrackChanges(const SceneFrame& frame, std::vector<ScreenBox>& out);
   // The camera, the light and the shadow map read are those of the last frame drawn.
   bool SameSettings(const SceneFrame& frame, const glm::mat4& shadowMatrix) const;
   struct Seen {
@@ -191,8 +210,10 @@ class SceneRenderer {
   };
   std::unordered_map<uint64_t, Seen> seen_;
   std::vector<Billboard> lastBillboards_;
-  int drawn_ = 0;                  // Draw calls so far
-  ScreenBox lastChange_ = kNoBox;  // what changed in the last frame drawn
+  int drawn_ = 0;                       // Draw calls so far
+  std::vector<ScreenBox> lastChanges_;  // what changed in the last frame drawn
+  std::vector<glm::ivec4> patches_;     // this frame's parts drawn, when patched_
+  bool patched_ = false;
   ViewSetup lastView_;
   LightSetup lastLight_;
   glm::mat4 lastShadowMatrix_{0};
@@ -202,7 +223,6 @@ class SceneRenderer {
   vec3 lightDir_{0, -1, 0};
   float floorY_ = 0, shadowPad_ = 0;
   bool castsShadows_ = false;
-  bool scissored_ = false;
   // Sizes the picture for this screen and scale; false when it cannot be made (then Draw
   // draws straight to the screen).
   bool SizePicture(int width, int height);

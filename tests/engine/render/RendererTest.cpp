@@ -325,10 +325,11 @@ TEST_F(Renderer, ASettledSceneKeepsItsPictureUntilSomethingInTheThreeDChanges) {
   EXPECT_TRUE(Near(img.At(101, 101), kBlue));
 }
 
-// A scene where a little moves redraws only the part of the picture that changed, and shows
-// what drawing it whole would: a box moving over a shadowed floor among boxes that stand
-// still, its shadow along with it, a box added and one taken away, with shadows read in the
-// same frame or trailing by one; a moved camera draws it whole.
+// A scene where a little moves redraws only the parts of the picture that changed, and shows
+// what drawing it whole would: a box moving over a shadowed floor among cylinders that stand
+// still, its shadow along with it, behind a see-through world-space sign, a sphere taken
+// away and put back, with shadows read in the same frame or trailing by one; a moved camera
+// draws it whole.
 TEST_F(Renderer, APatchedPictureShowsWhatDrawingItWholeWould) {
   GameObject& cam = AddCamera({0, 0, 0, 1});
   cam.transform().SetPosition({0, 8, -8});
@@ -342,6 +343,12 @@ TEST_F(Renderer, APatchedPictureShowsWhatDrawingItWholeWould) {
     AddMesh(MeshKind::Cylinder, {-3.0f + 2 * float(i), 0.5f, 3}, vec3(0.6f), {0, 0.8f, 0, 1});
   MeshRenderer& mover = AddMesh(MeshKind::Box, {-3, 1.5f, -1}, vec3(1), {1, 0, 0, 1});
   MeshRenderer& gone = AddMesh(MeshKind::Sphere, {3, 1, -2}, vec3(1), {0, 0, 1, 1});
+  // A see-through sign standing in the scene: drawn once on each part redrawn.
+  Canvas& sign = AddCanvas(true);
+  sign.referenceWidth = sign.referenceHeight = 100;
+  sign.transform().SetPosition({0, 1, -1.5f});
+  sign.transform().SetLocalScale(vec3(0.08f));
+  AddImage(sign.transform(), {0, 0}, {100, 100}, {1, 1, 0, 0.5f});
   for (bool pipelined : {false, true}) {
     SCOPED_TRACE(pipelined ? "shadows trailing by a frame" : "shadows of the frame");
     std::string error;
