@@ -19,14 +19,20 @@ Sequence AwaitRemoteConfig(std::shared_ptr<TaskCompletion> task) {
   // The result is not used: what the service delivers reaches the pacing through the store.
 }
 
-// A due interstitial: the test service shows it and reports its close.
+// A due interstitial waits while the end panel has its moment (the count-up, the confetti),
+// then the test service shows it and reports its close. A level left sooner ends the wait
+// with its manager, and the next level end decides again.
+Sequence ShowInterstitialSoon(Ref<scrGameManager> gm) {
+  co_await WaitSeconds{AdPacer::kInterstitialDelay};
+  if (!gm) co_return;
+  scrTestAdPanel::Show(gm->world(), scrTestAdPanel::Kind::Interstitial, "Interstitial", [gm](bool) {
+    if (gm) gm->OnInterstitialClose();
+  });
+}
+
 void RequestInterstitial(scrGameManager& gm) {
   if (!AdPacer::TestService()) return;
-  Ref<scrGameManager> self = &gm;
-  scrTestAdPanel::Show(gm.world(), scrTestAdPanel::Kind::Interstitial, "Interstitial",
-                       [self](bool) {
-                         if (self) self->OnInterstitialClose();
-                       });
+  StartSequence(gm, ShowInterstitialSoon(Ref<scrGameManager>(&gm)));
 }
 
 // A rewarded video for the game-over offer: watched, the video hook and the grant run;

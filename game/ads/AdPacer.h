@@ -1,8 +1,9 @@
 // AdPacer: a level's advertisement logic: the loader of the stored pacing settings with its
 // wait for the remote-settings service, the interstitial decision at each level end (logged;
-// with the test service a due interstitial is shown), the game-over offer button and its
-// grants. It works on the game manager's pacing statics and offer fields (probes and tests
-// name them) and owns nothing; the manager makes one for each operation it forwards.
+// with the test service a due interstitial shows once the end panel has had a moment), the
+// game-over offer button and its grants. It works on the game manager's pacing statics and
+// offer fields (probes and tests name them) and owns nothing; the manager makes one for each
+// operation it forwards.
 #pragma once
 
 #include "engine/sequence/Sequence.h"
@@ -23,6 +24,9 @@ class AdPacer {
   void WatchFailAdButton();
   // A watched offer: three times the level's money (then a restart), or a full tank.
   void GetRewardedAdBonus();
+
+  // Seconds of the end panel before a due interstitial shows (test service).
+  static constexpr float kInterstitialDelay = 2.5f;
 
   // The test advertisement service is the process's choice.
   static bool TestService();

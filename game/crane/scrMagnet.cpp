@@ -74,6 +74,8 @@ void scrMagnet::OnTriggerExit(Collider& other) {
 }
 
 void scrMagnet::ShowFull() {
+  // Once the level has ended the notice would stand over the end panel.
+  if (scrGameManager::manager && scrGameManager::manager->isGameOver) return;
   if (scrCanvasManager::manager) scrCanvasManager::manager->DisplayFull();
 }
 

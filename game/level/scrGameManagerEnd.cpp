@@ -50,6 +50,7 @@ void scrGameManager::Win() {
   HideJoystickAndStopCrane();
   scrCanvasManager* hud = scrCanvasManager::manager.get();
   if (hud && hud->winPanel) hud->winPanel->gameObject().SetActive(true);
+  if (hud) hud->ClearFullText();  // the end panel stands alone
 
   // A win keeps the money earned in the level: "Money" is stored as it stands, and the
   // panel counts the earnings up.
@@ -90,6 +91,7 @@ void scrGameManager::LoseButton() {
 void scrGameManager::DelayedGameOverScreen() {
   LogLine("DelayedGameOverScreen");
   scrCanvasManager* hud = scrCanvasManager::manager.get();
+  if (hud) hud->ClearFullText();  // the end panel stands alone
 
   // A goal of 0 (a level without junk points) would divide by zero: any points count as
   // past the goal, none as short of it.

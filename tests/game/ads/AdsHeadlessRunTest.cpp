@@ -67,7 +67,8 @@ TEST_F(AdsHeadlessRun, ARewardedVideoClosedEarlyGrantsNothing) {
 TEST_F(AdsHeadlessRun, ADueInterstitialShowsAndItsCloseRestartsTheAdTimer) {
   // The ad timer passes its 30 s before the win, so the decision requests an interstitial.
   std::string script = Script("win.json", R"([{"time": 31, "call": "scrGameManager.Win"}])");
-  std::string out = RunLevel("--ads test", script, 37, "--dump scrGameManager.adTimer");
+  // Shown 2.5 s after the win, it ends by itself 5 s later, about 1 s before the run does.
+  std::string out = RunLevel("--ads test", script, 39.5, "--dump scrGameManager.adTimer");
   EXPECT_NE(out.find("ShowInterstitialAd REQUEST\ntest ad: interstitial Interstitial shown\n"),
             std::string::npos)
       << out;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
+#include "game/ads/AdPacer.h"
 #include "game/ads/scrTestAdPanel.h"
 #include "support/LevelWorld.h"
 
@@ -101,6 +102,8 @@ TEST_F(AdService, AnInterstitialClosesAfterTwoSecondsAndRestartsTheAdTimer) {
   scrGameManager::adTimer = 40;
   lw.gm().ShowInterstitialAd();
   ASSERT_EQ(lw.log().Count("ShowInterstitialAd REQUEST"), 1);
+  EXPECT_FALSE(Panel()) << "the end panel has its moment first";
+  lw.Step(AdPacer::kInterstitialDelay + 0.05f);
   ASSERT_TRUE(Panel());
   GameObject& close = Panel()->transform().Find("Close")->gameObject();
   lw.Step(1.9f);
@@ -119,9 +122,21 @@ TEST_F(AdService, AnInterstitialLeftAloneEndsByItself) {
   lw.Start(3);
   scrGameManager::adTimer = 40;
   lw.gm().ShowInterstitialAd();
-  lw.Step(5.1f);
+  lw.Step(AdPacer::kInterstitialDelay + 5.1f);
   EXPECT_FALSE(Panel());
   EXPECT_LT(scrGameManager::adTimer, 0.2f);
+}
+
+TEST_F(AdService, ALevelLeftDuringTheEndPanelsMomentShowsNoInterstitial) {
+  Use(AdServiceEnum::Test);
+  lw.Start(3);
+  scrGameManager::adTimer = 40;
+  lw.gm().ShowInterstitialAd();
+  lw.Step(1);
+  ASSERT_TRUE(lw.Launch(3));  // the player taps on before the ad is due
+  lw.Step(AdPacer::kInterstitialDelay + 0.1f);
+  EXPECT_FALSE(Panel());
+  EXPECT_EQ(lw.log().Count("test ad: interstitial Interstitial shown"), 0);
 }
 
 TEST_F(AdService, WithoutAServiceRequestsAreOnlyLogged) {
@@ -132,6 +147,7 @@ TEST_F(AdService, WithoutAServiceRequestsAreOnlyLogged) {
     scrGameManager::adTimer = 40;
     world.gm().ShowInterstitialAd();
     EXPECT_EQ(world.log().Count("ShowInterstitialAd REQUEST"), 1);
+    world.Step(AdPacer::kInterstitialDelay + 0.1f);
     EXPECT_FALSE(Panel());
     EXPECT_FALSE(world.gm().IsRewardedAdAvalible("RV_FillTank"));
   }

@@ -66,6 +66,25 @@ TEST_F(MagnetHold, ShowsTheFullNoticeOneUnitBeforeTheLimit) {
   EXPECT_EQ(Full(), "");
 }
 
+TEST_F(MagnetHold, TheEndPanelsStandWithoutTheFullNotice) {
+  for (bool win : {true, false}) {
+    CraneLevel fresh{0.02f};
+    fresh.Start();
+    fresh.controller().SetEnabled(false);
+    fresh.magnet().itemWeightLimit = 5;
+    fresh.magnet().currentItemWeight = 4;  // a full load still hanging
+    fresh.Frame();
+    Text& full = *fresh.lw().hud().fullTextDisplayer;
+    ASSERT_EQ(full.text, "FULL");
+    if (win)
+      fresh.lw().gm().Win();
+    else
+      fresh.lw().gm().Lose();
+    fresh.lw().Step(1);
+    EXPECT_EQ(full.text, "") << (win ? "win" : "lose");
+  }
+}
+
 TEST_F(MagnetHold, BuzzesOnceForTheFirstItemOfALoad) {
   int before = Vibration().count;
   level.Junk("A", Inside());
