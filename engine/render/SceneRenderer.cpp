@@ -623,21 +623,25 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   // and the last (the shadows read may trail the casters by a frame).
   BindTarget(width, height, intoPicture);
   viewProj_ = viewProj;
-  std::vector<ScreenBox> changes;
-  TrackChanges(frame, changes);
+  const float lastFloor = floorY_;
+  TrackChanges(frame, changes_);
   const bool canPatch = patch && picture_.valid && picture_.holds && resolve_ == Resolve::None &&
                         SameSettings(frame, shadowMatrix);
   patches_.clear();
   if (canPatch) {
-    for (const std::vector<ScreenBox>* list : {&changes, &lastChanges_})
-      for (const ScreenBox& b : *list) patches_.push_back(ToPixels(b));
+    // On screen only now: the last frame's changes, seen from the same camera, and this
+    // frame's, their shadows down to the lower of the two frames' floors.
+    floorY_ = std::min(floorY_, lastFloor);
+    for (const std::vector<Change>* list : {&changes_, &lastChanges_})
+      for (const Change& c : *list)
+        patches_.push_back(ToPixels(Footprint(c.shape, c.model, c.casts)));
     stats_.redrawn = MergePatches(patches_, picture_.w, picture_.h);
     if (stats_.redrawn >= kPatchAtMost) {
       patches_.clear();
       stats_.redrawn = 1;
     }
   }
-  lastChanges_.swap(changes);
+  lastChanges_.swap(changes_);
   lastView_ = frame.view;
   lastLight_ = frame.light;
   lastShadowMatrix_ = shadowMatrix;
@@ -649,12 +653,14 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   const int passes = patched_ ? int(patches_.size()) : 1;
   std::vector<std::vector<Batch>> opaqueBatches(passes), transparentBatches(passes);
   if (patched_) {
+    std::vector<glm::ivec4> rect(frame.meshes.size());
+    for (const std::vector<int>* list : {&opaque, &transparent})
+      for (int i : *list) rect[i] = ToPixels(MeshBox(frame.meshes[i].shape, frame.meshes[i].model));
     std::vector<int> on;
     auto onPatch = [&](const std::vector<int>& all, const glm::ivec4& p) {
       on.clear();
       for (int i : all) {
-        const MeshInstance& m = frame.meshes[i];
-        glm::ivec4 r = ToPixels(MeshBox(m.shape, m.model));
+        const glm::ivec4& r = rect[i];
         if (r.x < p.x + p.z && p.x < r.x + r.z && r.y < p.y + p.w && p.y < r.y + r.w)
           on.push_back(i);
       }
@@ -737,7 +743,6 @@ glm::ivec4 SceneRenderer::ToPixels(const ScreenBox& b) const {
 }
 
 float SceneRenderer::MergePatches(std::vector<glm::ivec4>& rects, int w, int h) {
-  std::erase_if(rects, [](const glm::ivec4& r) { return r.z <= 0 || r.w <= 0; });
   auto area = [](const glm::ivec4& r) { return int64_t(r.z) * r.w; };
   auto merged = [](const glm::ivec4& a, const glm::ivec4& b) {
     glm::ivec2 lo = glm::min(glm::ivec2(a), glm::ivec2(b));
@@ -748,31 +753,37 @@ float SceneRenderer::MergePatches(std::vector<glm::ivec4>& rects, int w, int h) 
   auto overlap = [](const glm::ivec4& a, const glm::ivec4& b) {
     return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
   };
-  // Overlapping rectangles become one (no pixel is drawn twice); then, while there are
-  // too many, the two whose union adds the least.
-  for (bool again = true; again;) {
-    again = false;
-    for (size_t i = 0; i < rects.size() && !again; ++i)
-      for (size_t j = i + 1; j < rects.size() && !again; ++j) {
-        const bool must = rects.size() > size_t(kMostPatches) || overlap(rects[i], rects[j]);
-        if (!must) continue;
-        if (!overlap(rects[i], rects[j])) {
-          // The cheapest pair to merge.
-          size_t bi = 0, bj = 1;
-          int64_t best = INT64_MAX;
-          for (size_t a = 0; a < rects.size(); ++a)
-            for (size_t b = a + 1; b < rects.size(); ++b) {
-              int64_t cost = area(merged(rects[a], rects[b])) - area(rects[a]) - area(rects[b]);
-              if (cost < best) best = cost, bi = a, bj = b;
-            }
-          i = bi;
-          j = bj;
-        }
-        rects[i] = merged(rects[i], rects[j]);
-        rects.erase(rects.begin() + long(j));
-        again = true;
+  // Each rectangle joins those it overlaps (no pixel is drawn twice); then, while there are
+  // too many, the two whose union adds the least become one.
+  std::vector<glm::ivec4> out;
+  auto add = [&](glm::ivec4 r) {
+    for (size_t i = 0; i < out.size();) {
+      if (overlap(out[i], r)) {
+        r = merged(out[i], r);
+        out.erase(out.begin() + long(i));
+        i = 0;
+      } else {
+        ++i;
       }
+    }
+    out.push_back(r);
+  };
+  for (const glm::ivec4& r : rects)
+    if (r.z > 0 && r.w > 0) add(r);
+  while (out.size() > size_t(kMostPatches)) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t a = 0; a < out.size(); ++a)
+      for (size_t b = a + 1; b < out.size(); ++b) {
+        int64_t cost = area(merged(out[a], out[b])) - area(out[a]) - area(out[b]);
+        if (cost < best) best = cost, bi = a, bj = b;
+      }
+    glm::ivec4 r = merged(out[bi], out[bj]);
+    out.erase(out.begin() + long(bj));
+    out.erase(out.begin() + long(bi));
+    add(r);
   }
+  rects.swap(out);
   int64_t total = 0;
   for (const glm::ivec4& r : rects) total += area(r);
   return float(total) / float(int64_t(w) * h);
@@ -810,18 +821,18 @@ bool SceneRenderer::SameSettings(const SceneFrame& frame, const glm::mat4& shado
          SameLight(frame.light, lastLight_) && shadowMatrix == lastShadowMatrix_;
 }
 
-SceneRenderer::ScreenBox SceneRenderer::SphereBox(vec3 c, float r) const {
-  glm::mat4 box = glm::translate(glm::mat4(1), c);
-  return CornersBox(box, vec3(r), vec3(0));
-}
-
 SceneRenderer::ScreenBox SceneRenderer::CornersBox(const glm::mat4& model, vec3 half,
                                                    vec3 offset) const {
+  // Clip coordinates of the centre and of the three half axes: the corners are the centre
+  // plus or minus each axis.
+  const glm::mat4 m = viewProj_ * model;
+  const vec4 centre = m[3] + viewProj_ * vec4(offset, 0);
+  const vec4 axis[3] = {m[0] * half.x, m[1] * half.y, m[2] * half.z};
   ScreenBox box = kNoBox;
   int behind = 0;
   for (int i = 0; i < 8; ++i) {
-    vec3 local = half * vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-    vec4 clip = viewProj_ * (model * vec4(local, 1) + vec4(offset, 0));
+    vec4 clip = centre + (i & 1 ? axis[0] : -axis[0]) + (i & 2 ? axis[1] : -axis[1]) +
+                (i & 4 ? axis[2] : -axis[2]);
     if (clip.w < 1e-3f) {
       ++behind;
       continue;
@@ -855,7 +866,7 @@ SceneRenderer::ScreenBox SceneRenderer::Footprint(MeshShape shape, const glm::ma
                CornersBox(model, grown, lightDir_ * reach));
 }
 
-void SceneRenderer::TrackChanges(const SceneFrame& frame, std::vector<ScreenBox>& out) {
+void SceneRenderer::TrackChanges(const SceneFrame& frame, std::vector<Change>& out) {
   ++drawn_;
   lightDir_ = glm::normalize(frame.light.direction);
   // The lowest point of what can receive a shadow: the bottom of each mesh's box in the world.
@@ -869,7 +880,7 @@ void SceneRenderer::TrackChanges(const SceneFrame& frame, std::vector<ScreenBox>
   out.clear();
   for (const MeshInstance& m : frame.meshes) {
     if (m.id == 0) {
-      out.push_back(Footprint(m.shape, m.model, m.castShadows));  // cannot be followed
+      out.push_back({m.model, m.shape, m.castShadows});  // cannot be followed
       continue;
     }
     auto [it, added] = seen_.try_emplace(m.id);
@@ -878,10 +889,8 @@ void SceneRenderer::TrackChanges(const SceneFrame& frame, std::vector<ScreenBox>
                       s.castShadows == m.castShadows && s.texture == m.texture &&
                       s.model == m.model && s.color == m.color && s.uvTransform == m.uvTransform;
     if (!same) {
-      ScreenBox box = Footprint(m.shape, m.model, m.castShadows);
-      if (!added && s.frame == drawn_ - 1)
-        box = Merge(box, Footprint(s.shape, s.model, s.castShadows));
-      out.push_back(box);
+      out.push_back({m.model, m.shape, m.castShadows});
+      if (!added && s.frame == drawn_ - 1) out.push_back({s.model, s.shape, s.castShadows});
       s = {m.shape, m.castShadows, m.texture, m.model, m.color, m.uvTransform, drawn_};
     }
     s.frame = drawn_;
@@ -889,7 +898,7 @@ void SceneRenderer::TrackChanges(const SceneFrame& frame, std::vector<ScreenBox>
   // The meshes gone since the last frame.
   for (auto it = seen_.begin(); it != seen_.end();) {
     const Seen& s = it->second;
-    if (s.frame == drawn_ - 1) out.push_back(Footprint(s.shape, s.model, s.castShadows));
+    if (s.frame == drawn_ - 1) out.push_back({s.model, s.shape, s.castShadows});
     it = s.frame < drawn_ ? seen_.erase(it) : std::next(it);
   }
   // Particles have no names to follow: any change takes those of both frames.
@@ -898,12 +907,17 @@ void SceneRenderer::TrackChanges(const SceneFrame& frame, std::vector<ScreenBox>
   };
   if (!std::equal(frame.billboards.begin(), frame.billboards.end(), lastBillboards_.begin(),
                   lastBillboards_.end(), same)) {
-    ScreenBox box = kNoBox;
-    for (const Billboard& b : frame.billboards)
-      box = Merge(box, SphereBox(b.position, 0.5f * b.size));
-    for (const Billboard& b : lastBillboards_)
-      box = Merge(box, SphereBox(b.position, 0.5f * b.size));
-    out.push_back(box);
+    // One box in the world around the particles of both frames.
+    vec3 lo(1e30f), hi(-1e30f);
+    using List = const std::vector<Billboard>*;
+    for (List list : std::array<List, 2>{&frame.billboards, &lastBillboards_})
+      for (const Billboard& b : *list) {
+        lo = glm::min(lo, b.position - 0.5f * b.size);
+        hi = glm::max(hi, b.position + 0.5f * b.size);
+      }
+    if (lo.x <= hi.x)
+      out.push_back({glm::scale(glm::translate(glm::mat4(1), 0.5f * (lo + hi)), hi - lo),
+                     MeshShape::Box, false});
   }
   lastBillboards_.assign(frame.billboards.begin(), frame.billboards.end());
 }

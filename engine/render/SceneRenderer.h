@@ -190,14 +190,19 @@ class SceneRenderer {
   // What a mesh covers on screen, with the shadow it casts: its box and, for a caster, that
   // box carried along the light down to the lowest receiver.
   ScreenBox Footprint(MeshShape shape, const glm::mat4& model, bool castShadows) const;
-  ScreenBox SphereBox(vec3 centre, float radius) const;
   // The box around the mesh's own, on screen.
   ScreenBox MeshBox(MeshShape shape, const glm::mat4& model) const;
   // Of the corners `model` x (+-half) moved by `offset` (world).
   ScreenBox CornersBox(const glm::mat4& model, vec3 half, vec3 offset) const;
-  // The boxes of everything that differs from the last frame drawn (meshes moved, added,
-  // removed or repainted; particles), and notes this frame's meshes for the next one.
-  void TrackChanges(const SceneFrame& frame, std::vector<ScreenBox>& out);
+  // A mesh as it was or is now, where the picture changed; particles as spheres.
+  struct Change {
+    glm::mat4 model;
+    MeshShape shape;
+    bool casts;
+  };
+  // Everything that differs from the last frame drawn (meshes moved, added, removed or
+  // repainted; particles), and notes this frame's meshes for the next one.
+  void TrackChanges(const SceneFrame& frame, std::vector<Change>& out);
   // The camera, the light and the shadow map read are those of the last frame drawn.
   bool SameSettings(const SceneFrame& frame, const glm::mat4& shadowMatrix) const;
   struct Seen {
@@ -210,9 +215,9 @@ class SceneRenderer {
   };
   std::unordered_map<uint64_t, Seen> seen_;
   std::vector<Billboard> lastBillboards_;
-  int drawn_ = 0;                       // Draw calls so far
-  std::vector<ScreenBox> lastChanges_;  // what changed in the last frame drawn
-  std::vector<glm::ivec4> patches_;     // this frame's parts drawn, when patched_
+  int drawn_ = 0;                              // Draw calls so far
+  std::vector<Change> changes_, lastChanges_;  // in this frame and the last one drawn
+  std::vector<glm::ivec4> patches_;            // this frame's parts drawn, when patched_
   bool patched_ = false;
   ViewSetup lastView_;
   LightSetup lastLight_;
