@@ -67,7 +67,7 @@ class Renderer {
   // The time the last frame took, milliseconds, waits for the display excluded: it sets
   // the resolution of the 3D (see ResolutionScale). Without reports the 3D stays at full
   // resolution.
-  void ReportFrameTime(float ms) { scale_.Report(ms); }
+  void ReportFrameTime(float ms) { scale_.Report(ms, stats_.pictureRedrawn >= 1); }
   ResolutionScale& resolutionScale() { return scale_; }
   // Keeping the picture of a scene that has not changed since the last frame (on by
   // default; tests that count draws turn it off).
