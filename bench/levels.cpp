@@ -7,12 +7,22 @@
 //    the joystick follows a fixed pattern. Beside it, the physics step of the very same frames
 //    (the PhysicsWorld's step, timed from inside the frame: one run of one scene). The player's
 //    stand-in runs outside the timed part.
-// Heap allocations are counted in every measured frame (operator new, replaced below).
+// Heap allocations are counted in every measured frame (operator new, replaced below), and
+// apart in the steady ones: frames in which no object was made or destroyed, no component
+// switched on or off, no tween started, no physics pair began and nothing joined the physics
+// (a shred, a drop, a knock, a new scrap bar are events and may allocate; a steady frame
+// should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the first N allocations of
+// measured frames on stderr, each frame closed by a "=== frame" line (its count, and "steady"
+// when it is one); addr2line turns the addresses into names.
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
 // does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
-// and parses likewise. Prints one `row|...` line per figure for scripts/bench.sh, and a
-// readable summary line per level.
+// and parses likewise. Reading that clock is a system call: its cost is measured and taken off
+// the frames and steps that contain readings (see ClockCostMs). Prints one `row|...` line per
+// figure for scripts/bench.sh, and a readable summary line per level.
 // Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
+// [--loads-only]
+#include <execinfo.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,14 +41,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bot/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/HeadlessRun.h"
 #include "app/InputScript.h"
+#include "bot/Autoplay.h"
 #include "engine/Engine.h"
 #include "engine/FrameDriver.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
 #include "game/Register.h"
@@ -47,12 +59,24 @@
 // Every allocation of the process, counted (the game runs on this one thread).
 namespace {
 long allocations = 0;
+int traceLeft = 0;     // allocation stacks still to print (MAGPILE_BENCH_ALLOC_TRACE)
+bool tracing = false;  // inside a measured frame
+bool inTrace = false;
 }  // namespace
 
 // operator delete frees what this operator new took from malloc.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   ++allocations;
+  if (tracing && traceLeft > 0 && !inTrace) {
+    inTrace = true;
+    --traceLeft;
+    void* frames[24];
+    int n = backtrace(frames, 24);
+    std::fprintf(stderr, "--- allocation of %zu bytes\n", size);
+    backtrace_symbols_fd(frames, n, 2);
+    inTrace = false;
+  }
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -83,6 +107,20 @@ double CpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+// What one CpuMs() call costs (ms; a system call, about half a microsecond here): the time
+// between two readings in a row, the median of many. A frame holds two readings per physics
+// step and the cost of one more around it, a step the cost of one: both are taken off, so that
+// the benchmark's own clock does not count as the game's work.
+double ClockCostMs() {
+  std::vector<double> d;
+  for (int i = 0; i < 2001; ++i) {
+    double a = CpuMs();
+    d.push_back(CpuMs() - a);
+  }
+  std::nth_element(d.begin(), d.begin() + long(d.size() / 2), d.end());
+  return d[d.size() / 2];
+}
+
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -100,6 +138,7 @@ struct Options {
   int loads = 5;        // fresh loads per level
   int level = -1;       // one build index only, or every level
   bool bot = true;      // the autoplay bot plays; else the fixed joystick pattern
+  bool play = true;     // false (--loads-only): loads and parse only, for profiling a load
 };
 
 // The joystick pattern: swing one way, lower, wait, raise, swing back, then a diagonal
@@ -203,6 +242,8 @@ struct LevelFigures {
   std::vector<double> frames, wall, steps;  // CPU ms per frame, wall ms per frame, CPU ms per step
   std::vector<double> frameSteps;           // CPU ms of physics in each measured frame
   std::vector<double> allocs;               // heap allocations in each measured frame
+  std::vector<double> steadyAllocs;         // the same, frames where nothing came, went or started
+  double clockMs = 0;                       // one CpuMs() call, taken off frames and steps
   size_t objects = 0;
   int errors = 0;
   std::string play;  // what the play did, from the game manager: gas and points
@@ -230,6 +271,19 @@ double TimedLoad(mp::World& world, int index) {
   return ok ? CpuMs() - t0 : -1;
 }
 
+// The warm and cold loads under their own names, so that a profile can collect one kind only
+// (valgrind --tool=callgrind --toggle-collect='*WarmLoad*'); each counts its loads, which
+// keeps the compiler from folding the two into one.
+int warmLoads = 0, coldLoads = 0;
+[[gnu::noinline]] double WarmLoad(mp::World& world, int index) {
+  ++warmLoads;
+  return TimedLoad(world, index);
+}
+[[gnu::noinline]] double ColdLoad(mp::World& world, int index) {
+  ++coldLoads;
+  return TimedLoad(world, index);
+}
+
 // Cold: a fresh engine and asset library each time (the first level after start-up). Warm:
 // the level loaded again over itself in one engine, its templates and assets already read
 // (a retry or the next level), the old scene's unloading included.
@@ -237,13 +291,13 @@ void MeasureLoads(const Options& o, int index, LevelFigures& f) {
   for (int r = 0; r < o.loads; ++r) {
     auto engine = NewEngine(o.assets);
     if (!engine) return;
-    double ms = TimedLoad(engine->world(), index);
+    double ms = ColdLoad(engine->world(), index);
     if (ms < 0) return;
     f.loads.push_back(ms);
   }
   auto engine = NewEngine(o.assets);
   if (!engine || TimedLoad(engine->world(), index) < 0) return;
-  for (int r = 0; r < o.loads; ++r) f.warmLoads.push_back(TimedLoad(engine->world(), index));
+  for (int r = 0; r < o.loads; ++r) f.warmLoads.push_back(WarmLoad(engine->world(), index));
   f.loaded = true;
 }
 
@@ -295,19 +349,27 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
       pattern.BeginFrame(world);
     player.BeginFrame(world, frame);
     allocated = allocations;
+    tracing = measuredUntil >= 0;
     c0 = CpuMs();  // the timed part: the pointer to the interface and World::Frame
     t0 = Clock::now();
     return true;
   };
   mp::FrameDriver driver(world, std::move(steps));
+  f.clockMs = ClockCostMs();
   for (int frame = 0; frame < maxFrames && (measuredUntil < 0 || world.time.time < measuredUntil);
        ++frame) {
     keepStart();
     clock.steps.clear();
+    mp::PhysicsWorld* physics = world.GetSystem<mp::PhysicsWorld>();
+    const uint64_t changes = world.changeCount(), tweens = mp::Tweens().madeCount(),
+                   newcomers = physics ? physics->newcomerCount() : 0;
     driver.Step(dt);
     double ms = Ms(Clock::now() - t0);
-    double cpu = CpuMs() - c0;
+    const double stepClocks = double(clock.steps.size());
+    double cpu = CpuMs() - c0 - f.clockMs * (2 * stepClocks + 1);
+    for (double& step : clock.steps) step -= f.clockMs;
     const long frameAllocs = allocations - allocated;
+    tracing = false;
     if (echo && ms > 1)  // over the goal: say whether the frame worked or waited for the core
       std::fprintf(stderr, "%.2f frame %d over 1 ms: wall %.3f ms, CPU %.3f ms, %zu steps\n",
                    double(world.time.time), frame, ms, cpu, clock.steps.size());
@@ -324,6 +386,12 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     f.steps.insert(f.steps.end(), clock.steps.begin(), clock.steps.end());
     f.frameSteps.push_back(std::accumulate(clock.steps.begin(), clock.steps.end(), 0.0));
     f.allocs.push_back(double(frameAllocs));
+    // Steady: no object made or destroyed, no component switched on or off, no tween started.
+    const bool steady = world.changeCount() == changes && mp::Tweens().madeCount() == tweens &&
+                        (!physics || physics->newcomerCount() == newcomers);
+    if (steady) f.steadyAllocs.push_back(double(frameAllocs));
+    if (traceLeft > 0)
+      std::fprintf(stderr, "=== frame %d: %ld%s\n", frame, frameAllocs, steady ? " steady" : "");
   }
   f.objects = world.objectCount();
   if (!f.play.empty() || !holder) return;  // the attempt said how it ended
@@ -356,6 +424,8 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.level = std::atoi(v);
     else if (!std::strcmp(argv[i], "--pattern"))
       o.bot = false;
+    else if (!std::strcmp(argv[i], "--loads-only"))
+      o.play = false;
     else if (!std::strcmp(argv[i], "--loads") && (v = value()))
       o.loads = std::max(1, std::atoi(v));
     else
@@ -370,14 +440,15 @@ bool ReadOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ReadOptions(argc, argv, o)) {
-    std::fprintf(
-        stderr,
-        "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]\n");
+    std::fprintf(stderr,
+                 "usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] "
+                 "[--pattern] [--loads-only]\n");
     return 2;
   }
   if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
   mp::game::RegisterGameTypes();
   mp::app::RegisterDemoTypes();
+  if (const char* n = std::getenv("MAGPILE_BENCH_ALLOC_TRACE")) traceLeft = std::atoi(n);
 
   std::vector<mp::SceneInfo> scenes;
   {
@@ -403,7 +474,7 @@ int main(int argc, char** argv) {
       continue;
     }
     f.parseMs = ParseMs(o.assets + "/" + scenes[size_t(i)].path, 20);
-    MeasurePlay(o, i, f);
+    if (o.play) MeasurePlay(o, i, f);
     double loadMed = Percentile(f.loads, 0.5), loadMax = Percentile(f.loads, 1);
     double warmMed = Percentile(f.warmLoads, 0.5);
     double med = Percentile(f.frames, 0.5), p99 = Percentile(f.frames, 0.99);
@@ -418,25 +489,40 @@ int main(int argc, char** argv) {
                            ? 0
                            : 100.0 * double(std::count(f.allocs.begin(), f.allocs.end(), 0.0)) /
                                  double(f.allocs.size());
+    double steadyMax = f.steadyAllocs.empty() ? 0 : Percentile(f.steadyAllocs, 1);
+    double steadyShare =
+        f.allocs.empty() ? 0 : 100.0 * double(f.steadyAllocs.size()) / double(f.allocs.size());
+    double steadyFree =
+        f.steadyAllocs.empty()
+            ? 100
+            : 100.0 * double(std::count(f.steadyAllocs.begin(), f.steadyAllocs.end(), 0.0)) /
+                  double(f.steadyAllocs.size());
     std::printf(
         "%s: cold load median %.2f ms (max %.2f), warm %.2f ms, JSON parse %.3f ms; %zu frames: "
         "CPU median %.3f "
         "ms, p99 %.3f ms, wall median %.3f ms, p99 %.3f ms; %zu physics steps: CPU median %.3f "
-        "ms, p99 %.3f ms; frame/physics %.2fx; allocations per frame median %.0f, p99 %.0f, "
-        "%.0f%% of frames none; %zu objects at the end, %d error lines;%s\n",
+        "ms, p99 %.3f ms; frame/physics %.2fx (clock reading %.2f us taken off); allocations "
+        "per frame median %.0f, p99 %.0f, %.0f%% of frames none, %zu steady frames of which "
+        "%.1f%% none; %zu objects at the end, %d error lines;%s\n",
         f.name.c_str(), loadMed, loadMax, warmMed, f.parseMs, f.frames.size(), med, p99, wallMed,
-        wallP99, f.steps.size(), stepMed, stepP99, ratio, allocMed, allocP99, allocFree, f.objects,
-        f.errors, f.play.c_str());
-    Row("headless frame, " + f.name + Fmt(", %.0f s of play", double(f.frames.size()) / 60),
-        Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99) +
-            Fmt("; %.2fx its physics", ratio),
-        Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
-        std::string("<= 1.15x the physics of the same frames: ") +
-            (ratio > 0 && ratio <= 1.15 ? "met" : "MISSED"));
-    Row("allocations per play frame, " + f.name,
-        Fmt("median %.0f, p99 %.0f", allocMed, allocP99) +
-            Fmt(", %.0f%% of frames none", allocFree),
-        "none in a steady frame", std::string("median 0: ") + (allocMed == 0 ? "met" : "MISSED"));
+        wallP99, f.steps.size(), stepMed, stepP99, ratio, f.clockMs * 1e3, allocMed, allocP99,
+        allocFree, f.steadyAllocs.size(), steadyFree, f.objects, f.errors, f.play.c_str());
+    if (!f.frames.empty()) {  // none with --loads-only
+      Row("headless frame, " + f.name + Fmt(", %.0f s of play", double(f.frames.size()) / 60),
+          Fmt("median %.3f ms, p99 %.3f ms", med, p99) + Fmt(" (wall p99 %.2f)", wallP99) +
+              Fmt("; %.2fx its physics", ratio),
+          Fmt("physics step median %.3f ms, p99 %.3f ms", stepMed, stepP99),
+          std::string("<= 1.15x the physics of the same frames: ") +
+              (ratio > 0 && ratio <= 1.15 ? "met" : "MISSED"));
+      Row("allocations per play frame, " + f.name,
+          Fmt("median %.0f, p99 %.0f", allocMed, allocP99) +
+              Fmt(", %.0f%% of frames none", allocFree) +
+              Fmt("; steady frames (%.0f%% of them) %.1f%% none", steadyShare, steadyFree) +
+              Fmt(", most %.0f", steadyMax),
+          "none in a steady frame (nothing made, destroyed, switched, started or touched anew)",
+          std::string("steady frames all none: ") +
+              (!f.steadyAllocs.empty() && steadyMax == 0 ? "met" : "MISSED"));
+    }
     Row("level load, " + f.name,
         Fmt("cold median %.1f ms (max %.1f)", loadMed, loadMax) + Fmt(", warm %.1f ms", warmMed),
         Fmt("bare JSON parse of the file %.2f ms", f.parseMs),

@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecyclingAllocator.h"
 
 namespace mp {
 
@@ -78,7 +79,10 @@ class SilentAudioBackend final : public AudioBackend {
     double position = 0;
     bool paused = false;
   };
-  std::unordered_map<VoiceId, Voice> voices_;
+  // Voices start and stop all the time: their nodes are recycled.
+  std::unordered_map<VoiceId, Voice, std::hash<VoiceId>, std::equal_to<>,
+                     RecyclingAllocator<std::pair<const VoiceId, Voice>>>
+      voices_;
   VoiceId next_ = 1;
 };
 

@@ -53,6 +53,7 @@ void AudioSource::Play() {
   AudioBackend& backend = system().backend();
   if (voice_) backend.Stop(voice_);
   voice_ = backend.Start(std::move(c), settings());
+  if (voice_) system().Sounding(*this);
   ++playCount;
   system().Record("play", *this, clip);
 }
@@ -109,12 +110,15 @@ void AudioSource::PlayOneShot(std::string_view clipName, float volumeScale) {
   VoiceSettings s = settings(volumeScale);
   s.loop = false;
   VoiceId v = system().backend().Start(std::move(c), s);
-  if (v) oneShotVoices_.emplace_back(v, volumeScale);
+  if (v) {
+    oneShotVoices_.emplace_back(v, volumeScale);
+    system().Sounding(*this);
+  }
   system().Record("oneshot", *this, std::string(clipName));
 }
 
 void AudioSource::Sync() {
-  if (!voice_ && oneShotVoices_.empty()) return;  // silent: nothing to hand the backend
+  if (silent()) return;  // nothing to hand the backend
   AudioBackend& backend = system().backend();
   if (voice_ && backend.State(voice_) == VoiceState::Stopped) voice_ = 0;
   if (voice_) backend.Update(voice_, settings());

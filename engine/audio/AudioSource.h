@@ -61,8 +61,11 @@ class AudioSource final : public Component {
   void StopVoices();
   AudioSystem& system() const;
 
+  bool silent() const { return !voice_ && oneShotVoices_.empty(); }
+
   VoiceId voice_ = 0;
   std::vector<std::pair<VoiceId, float>> oneShotVoices_;  // voice, volume scale
+  bool sounding_ = false;  // in the system's list of sources with voices
 };
 
 }  // namespace mp

@@ -3,8 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/AssetFiles.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
 
 namespace mp {
 namespace {
@@ -95,7 +95,18 @@ int AudioSystem::Count(std::string_view what) const {
 }
 
 void AudioSystem::Track(AudioSource& source) {
+  // Dead entries are dropped as the list doubles, not every frame.
+  if (sources_.size() >= 2 * prunedAt_ + 16) {
+    std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
+    prunedAt_ = sources_.size();
+  }
   sources_.emplace_back(&source);
+}
+
+void AudioSystem::Sounding(AudioSource& source) {
+  if (source.sounding_) return;
+  source.sounding_ = true;
+  sounding_.emplace_back(&source);
 }
 
 void AudioSystem::Record(std::string what, const AudioSource& source, std::string clip) {
@@ -113,8 +124,14 @@ void AudioSystem::OnEndOfFrame() {
     listenerPosition_ = camera->transform().position();
     listenerRotationInverse_ = glm::inverse(camera->transform().rotation());
   }
-  std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
-  for (auto& ref : sources_) ref->Sync();
+  std::erase_if(sounding_, [](const Ref<AudioSource>& r) {
+    AudioSource* s = r.get();
+    if (!s) return true;
+    s->Sync();
+    if (!s->silent()) return false;
+    s->sounding_ = false;
+    return true;
+  });
   backend_->Advance(world_.time.deltaTime);
   if (releaseIdle_) {
     releaseIdle_ = false;

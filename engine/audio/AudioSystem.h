@@ -64,6 +64,7 @@ class AudioSystem final : public System {
  private:
   friend class AudioSource;
   void Track(AudioSource& source);
+  void Sounding(AudioSource& source);
   void Record(std::string what, const AudioSource& source, std::string clip);
 
   World& world_;
@@ -71,6 +72,10 @@ class AudioSystem final : public System {
   std::unique_ptr<AudioBackend> backend_;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;  // null: failed
   std::vector<Ref<AudioSource>> sources_;
+  // The sources with voices, synced each frame; a source leaves once it falls silent. The
+  // silent rest (most of them, most of the time) cost a frame nothing.
+  std::vector<Ref<AudioSource>> sounding_;
+  size_t prunedAt_ = 0;  // sources_'s size when its dead entries were last dropped
   std::vector<Event> events_;
   std::map<std::string, int, std::less<>> counts_;
   bool hasListener_ = false;

@@ -42,7 +42,27 @@ Ray Camera::ScreenPointToRay(vec2 pixel, vec2 size) const {
   return {p0, glm::normalize(p1 - p0)};
 }
 
+void Camera::OnCreate() {
+  world().TrackCamera(*this, true);
+}
+
+void Camera::OnDestroy() {
+  world().TrackCamera(*this, false);
+}
+
 Camera* Camera::Main(const World& world) {
+  // The usual case, without walking the scene: one camera qualifies. Several go by the
+  // scene's order, as below.
+  Camera* only = nullptr;
+  int qualified = 0;
+  for (Camera* c : world.cameras()) {
+    GameObject& o = c->gameObject();
+    if (o.tag != "MainCamera" || !c->isActiveAndEnabled() || o.GetComponent<Camera>() != c)
+      continue;
+    only = c;
+    ++qualified;
+  }
+  if (qualified <= 1) return only;
   thread_local std::vector<GameObject*> tagged;  // kept: asked several times a frame
   world.FindAllWithTag("MainCamera", tagged);
   for (GameObject* o : tagged)

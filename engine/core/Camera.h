@@ -36,6 +36,9 @@ class Camera final : public Component {
     v("orthographicSize", orthographicSize);
   }
 
+  void OnCreate() override;
+  void OnDestroy() override;
+
   // World to view space (GL convention: the camera looks down -Z).
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix(float aspect) const;

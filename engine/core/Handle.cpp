@@ -24,9 +24,4 @@ void HandleTable::Remove(Handle handle) {
   free_.push_back(handle.index);
 }
 
-HandleTable& Handles() {
-  static HandleTable table;
-  return table;
-}
-
 }  // namespace mp

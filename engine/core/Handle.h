@@ -40,7 +40,11 @@ class HandleTable {
   std::vector<uint32_t> free_;
 };
 
-HandleTable& Handles();
+// The process's table; inline, as every Ref dereference asks for it.
+inline HandleTable& Handles() {
+  static HandleTable table;
+  return table;
+}
 
 }  // namespace mp
 

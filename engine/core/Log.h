@@ -12,6 +12,9 @@ namespace mp {
 class Log {
  public:
   void Write(std::string line);
+  // The line `head` + `tail`, put together in storage the log keeps: a line written every
+  // frame allocates nothing once the log keeps no more lines.
+  void Write(std::string_view head, std::string_view tail);
   const std::vector<std::string>& lines() const { return lines_; }
   bool Contains(std::string_view text) const;
   int Count(std::string_view line) const;
@@ -23,9 +26,11 @@ class Log {
 
  private:
   std::vector<std::string> lines_;
+  std::string scratch_;
 };
 
 // Writes to the current World's log.
 void LogLine(std::string line);
+void LogLine(std::string_view head, std::string_view tail);
 
 }  // namespace mp

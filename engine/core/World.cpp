@@ -39,6 +39,7 @@ GameObject& World::NewObject(std::string name) {
   auto go = std::unique_ptr<GameObject>(new GameObject(*this));
   go->name = std::move(name);
   go->slot_ = objects_.size();
+  ++changes_;
   objects_.push_back(std::move(go));
   return *objects_.back();
 }
@@ -61,6 +62,7 @@ void World::RegisterComponent(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->order_ = nextOrder_++;
     behaviours_.push_back(b);
+    startsDue_ = true;
   }
   if (!building_) UpdateActivity(c.gameObject());
 }
@@ -81,6 +83,8 @@ void World::UpdateActivity(GameObject& root) {
     bool now = c->created_ && c->enabled_ && root.activeInHierarchy();
     if (now != c->wasActive_) {
       c->wasActive_ = now;
+      startsDue_ |= now;
+      ++changes_;
       ForEachSystem([&](System& s) { s.OnActivityChanged(*c, now); });
       c->OnActivityChanged(now);
     }
@@ -104,12 +108,13 @@ void World::Destroy(GameObject& object) {
 void World::RemoveComponent(Component& c) {
   if (c.wasActive_) {
     c.wasActive_ = false;
+    ++changes_;
     ForEachSystem([&](System& s) { s.OnActivityChanged(c, false); });
     if (c.created_) c.OnActivityChanged(false);
   }
   if (c.created_) c.OnDestroy();
   ForEachSystem([&](System& s) { s.OnComponentRemoved(c); });
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (Behaviour* b = c.asBehaviour()) {
     auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
     if (it != behaviours_.end()) *it = nullptr;
     behavioursHaveHoles_ = true;
@@ -132,6 +137,7 @@ void World::Destroy(Component& component) {
 
 void World::DestroyNow(GameObject& object) {
   object.destroyed_ = true;
+  ++changes_;
   while (!object.transform_->children_.empty())
     DestroyNow(object.transform_->children_.back()->gameObject());
   for (auto& c : object.components_) {
@@ -280,6 +286,11 @@ void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
   for (Transform* r : roots_) CollectTag(*r, tag, out);
 }
 
+void World::TrackCamera(Camera& camera, bool live) {
+  std::erase(cameras_, &camera);
+  if (live) cameras_.push_back(&camera);
+}
+
 // ---------------------------------------------------------------- scenes
 
 void World::LoadScene(int buildIndex) {
@@ -377,13 +388,19 @@ void World::ForEachBehaviour(F&& f) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
-    f(*b);
+    if (!b || !b->started_) continue;
+    // wasActive_ follows every switch of the component and its objects (UpdateActivity);
+    // an object being destroyed may have missed one, so it is asked in full.
+    bool active = b->owner_ && !b->owner_->destroyed_ ? b->wasActive_ && !b->destroyed_
+                                                      : b->isActiveAndEnabled();
+    if (active) f(*b);
   }
   --walking_;
 }
 
 void World::RunStarts() {
+  if (!startsDue_) return;
+  startsDue_ = false;
   ++walking_;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];

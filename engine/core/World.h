@@ -22,6 +22,7 @@
 namespace mp {
 
 class World;
+class Camera;
 
 // An engine system: called by the World at fixed points of the frame. Owned by the World.
 class System {
@@ -84,6 +85,12 @@ class World {
   std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
   // The same into `out` (cleared first), for callers that keep its storage.
   void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  // Objects made and destroyed, and components switched on or off, since the World was: for
+  // benchmarks telling a steady frame from an eventful one.
+  uint64_t changeCount() const { return changes_; }
+  // Every created Camera of the world, in no order (Camera::Main asks several times a frame).
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  void TrackCamera(Camera& camera, bool live);
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   template <class T>
@@ -176,6 +183,9 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Behaviour*> behaviours_;  // creation order; nulls removed after walks
+  std::vector<Camera*> cameras_;
+  uint64_t changes_ = 0;
+  bool startsDue_ = false;  // a behaviour may have come or woken since RunStarts last looked
   size_t nextOrder_ = 0;
   int walking_ = 0;
   bool behavioursHaveHoles_ = false;

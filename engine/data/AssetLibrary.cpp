@@ -44,6 +44,7 @@ void AssetLibrary::Impl::Reset(std::string newRoot) {
   assets.clear();
   templateFiles.clear();
   checkedTemplates.clear();
+  parsedTemplates.clear();
   root = std::move(newRoot);
   canonicalRoot.clear();
   if (!root.empty()) {
@@ -115,13 +116,11 @@ bool AssetLibrary::Impl::ReadJson(std::string_view relative, json& out, std::vec
     problem = fmt::format("{} is refused", relative);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text, error;
+  if (!ReadDataFile(path.string(), text, error)) {
     problem = fmt::format("cannot read {}", relative);
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
   if (!data::ParseJson(text, out, error)) {
     faults.push_back({std::string(relative), "", "", "", error});
     problem = fmt::format("{} is not JSON", relative);

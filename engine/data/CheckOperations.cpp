@@ -8,10 +8,13 @@
 namespace mp::data {
 namespace {
 
+const TypeInfo* InfoOf(const ComponentEntry& entry) {
+  return entry.info ? entry.info : Types().Find(entry.type);
+}
+
 bool NodeHasOperation(const Node& node, std::string_view operation) {
   for (const ComponentEntry& entry : node.components)
-    if (const TypeInfo* info = Types().Find(entry.type); info && info->HasOperation(operation))
-      return true;
+    if (const TypeInfo* info = InfoOf(entry); info && info->HasOperation(operation)) return true;
   return false;
 }
 
@@ -19,8 +22,8 @@ bool NodeHasOperation(const Node& node, std::string_view operation) {
 
 void Loader::CheckOperations(const Node& node, const std::string& file) {
   for (const ComponentEntry& entry : node.components) {
-    const TypeInfo* info = Types().Find(entry.type);
-    if (!info) continue;
+    const TypeInfo* info = InfoOf(entry);
+    if (!info || info->handlerLists.empty()) continue;
     for (const std::string& list : info->handlerLists) {
       std::optional<json> calls = ReadField(*entry.component, list);
       if (!calls || !calls->is_array()) continue;
@@ -31,23 +34,27 @@ void Loader::CheckOperations(const Node& node, const std::string& file) {
         for (const PendingRef& r : refs)
           if (r.owner == entry.component && r.where.field == field + ".target") ref = &r;
         bool found = true;
-        std::string on = fmt::format("its own object \"{}\"", node.path);
         if (!ref) {
           found = NodeHasOperation(node, operation);
         } else if (ref->target == PendingRef::Target::Component) {
           const TypeInfo* type = ref->component->typeInfo();
           found = type && type->HasOperation(operation);
-          on = fmt::format("{} ({})", ref->component->typeName(), ref->text);
         } else if (ref->target == PendingRef::Target::Object) {
           found = NodeHasOperation(*ref->node, operation);
-          on = fmt::format("any component of {}", ref->text);
         }  // a target that did not resolve is a fault of its own
+        auto on = [&] {
+          if (ref && ref->target == PendingRef::Target::Component)
+            return fmt::format("{} ({})", ref->component->typeName(), ref->text);
+          if (ref && ref->target == PendingRef::Target::Object)
+            return fmt::format("any component of {}", ref->text);
+          return fmt::format("its own object \"{}\"", node.path);
+        };
         if (operation.empty())
           Add({file, node.path, "component " + entry.type, field + ".operation",
                "a handler needs an operation name"});
         else if (!found)
           Add({file, node.path, "component " + entry.type, field + ".operation",
-               fmt::format("no operation \"{}\" on {}", operation, on)});
+               fmt::format("no operation \"{}\" on {}", operation, on())});
       }
     }
   }

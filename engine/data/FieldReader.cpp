@@ -8,32 +8,35 @@
 
 namespace mp::data {
 
-FieldReader::FieldReader(Loader& loader, const json& fields, Fault where,
+FieldReader::FieldReader(Loader& loader, const json& fields, const Fault& where,
                          std::shared_ptr<Scope> scope, const Object* owner,
                          std::initializer_list<std::string_view> reserved)
-    : loader_(loader), where_(std::move(where)), scope_(std::move(scope)), owner_(owner) {
-  for (std::string_view r : reserved) reserved_.emplace(r);
+    : loader_(loader), where_(where), scope_(std::move(scope)), owner_(owner), reserved_(reserved) {
   frames_.push_back(Frame{&fields, nullptr, "", {}});
 }
 
-const json* FieldReader::Take(std::string_view name, std::string& fieldPath) {
+const json* FieldReader::Take(std::string_view name) {
   Frame& f = frames_.back();
   if (name.empty()) {
-    fieldPath = f.path;
     const json* e = f.element;
     f.element = nullptr;
     return e;
   }
-  fieldPath = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
   f.declared.emplace_back(name);
   if (!f.object || !f.object->is_object()) return nullptr;
   auto it = f.object->find(name);
   if (it == f.object->end()) return nullptr;
   if (frames_.size() == 1) {
-    topField_ = std::string(name);
+    topField_.assign(name);
     loader_.Overriding(owner_, topField_);
   }
   return &*it;
+}
+
+std::string FieldReader::PathOf(std::string_view name) const {
+  const std::string& at = frames_.back().path;
+  if (name.empty()) return at;
+  return at.empty() ? std::string(name) : at + "." + std::string(name);
 }
 
 void FieldReader::Bad(const std::string& fieldPath, std::string text) {
@@ -45,15 +48,14 @@ void FieldReader::Bad(const std::string& fieldPath, std::string text) {
 
 template <class T, class Read>
 void FieldReader::Simple(std::string_view name, T& v, Read read) {
-  std::string path;
-  const json* j = Take(name, path);
+  const json* j = Take(name);
   if (!j) return;
   std::string error;
   T value = v;
   if (read(*j, value, error))
     v = value;
   else
-    Bad(path, error);
+    Bad(PathOf(name), error);
 }
 
 void FieldReader::Field(std::string_view name, bool& v) {
@@ -81,29 +83,27 @@ void FieldReader::Field(std::string_view name, vec4& v) {
 }
 
 void FieldReader::FileField(std::string_view name, std::string& v, AssetFolder folder) {
-  std::string path;
-  const json* j = Take(name, path);
+  const json* j = Take(name);
   if (!j) return;
   std::string error;
   std::string value = v;
   if (!ReadString(*j, value, error)) {
-    Bad(path, error);
+    Bad(PathOf(name), error);
     return;
   }
   v = std::move(value);
-  if (!loader_.CheckAssetFile(v, folder, error)) Bad(path, error);
+  if (!loader_.CheckAssetFile(v, folder, error)) Bad(PathOf(name), error);
 }
 
 void FieldReader::RefField(std::string_view name, Handle& h, const RefKind& kind) {
-  std::string path;
-  const json* j = Take(name, path);
+  const json* j = Take(name);
   if (!j) return;
   if (j->is_null()) {
     h = {};
     return;
   }
   if (!j->is_string()) {
-    Bad(path,
+    Bad(PathOf(name),
         "expected a reference (\"@Path/To/Object\", \"asset:name\", \"template:name\" or "
         "null), got " +
             Show(*j));
@@ -116,15 +116,14 @@ void FieldReader::RefField(std::string_view name, Handle& h, const RefKind& kind
   r.kind = &kind;
   r.scope = scope_;
   r.where = where_;
-  r.where.field = path;
+  r.where.field = PathOf(name);
   r.owner = owner_;
   r.topField = topField_;
   loader_.AddRef(std::move(r));
 }
 
 void FieldReader::EnumField(std::string_view name, int& v, std::span<const char* const> names) {
-  std::string path;
-  const json* j = Take(name, path);
+  const json* j = Take(name);
   if (!j) return;
   if (j->is_string()) {
     const std::string& s = j->get_ref<const std::string&>();
@@ -141,14 +140,15 @@ void FieldReader::EnumField(std::string_view name, int& v, std::span<const char*
       return;
     }
   }
-  Bad(path, fmt::format("expected one of {} (or an index 0..{}), got {}", fmt::join(names, ", "),
-                        names.size() ? names.size() - 1 : 0, Show(*j)));
+  Bad(PathOf(name),
+      fmt::format("expected one of {} (or an index 0..{}), got {}", fmt::join(names, ", "),
+                  names.size() ? names.size() - 1 : 0, Show(*j)));
 }
 
 void FieldReader::ListField(std::string_view name, ListAccess& list) {
-  std::string path;
-  const json* j = Take(name, path);
+  const json* j = Take(name);
   if (!j) return;
+  std::string path = PathOf(name);
   if (!j->is_array()) {
     Bad(path, "expected a list [ ... ], got " + Show(*j));
     return;
@@ -167,24 +167,24 @@ void FieldReader::ListField(std::string_view name, ListAccess& list) {
 }
 
 void FieldReader::StructField(std::string_view name, StructAccess& s) {
-  std::string path;
-  const json* j = Take(name, path);
+  const json* j = Take(name);
   if (!j) return;
+  std::string path = PathOf(name);
   if (!j->is_object()) {
     Bad(path, "expected an object { ... }, got " + Show(*j));
     return;
   }
-  frames_.push_back(Frame{j, nullptr, path, {}});
+  frames_.push_back(Frame{j, nullptr, std::move(path), {}});
   s.Visit(*this);
   UnknownKeys(frames_.back(), {});
   frames_.pop_back();
 }
 
-void FieldReader::UnknownKeys(const Frame& frame, const std::set<std::string, std::less<>>& skip) {
+void FieldReader::UnknownKeys(const Frame& frame, std::initializer_list<std::string_view> skip) {
   if (!frame.object || !frame.object->is_object()) return;
   for (auto it = frame.object->begin(); it != frame.object->end(); ++it) {
     const std::string& key = it.key();
-    if (skip.count(key)) continue;
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
     if (std::find(frame.declared.begin(), frame.declared.end(), key) != frame.declared.end())
       continue;
     std::string path = frame.path.empty() ? key : frame.path + "." + key;

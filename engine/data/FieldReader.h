@@ -3,7 +3,6 @@
 // not declare becomes a fault; references are handed to the Loader to resolve later.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,8 @@ namespace mp::data {
 
 class FieldReader final : public FieldVisitor {
  public:
-  FieldReader(Loader& loader, const json& fields, Fault where, std::shared_ptr<Scope> scope,
+  // `where` and the `reserved` names must outlive the reader.
+  FieldReader(Loader& loader, const json& fields, const Fault& where, std::shared_ptr<Scope> scope,
               const Object* owner, std::initializer_list<std::string_view> reserved);
 
   void Field(std::string_view name, bool& v) override;
@@ -40,17 +40,20 @@ class FieldReader final : public FieldVisitor {
     std::string path;
     std::vector<std::string> declared;
   };
-  const json* Take(std::string_view name, std::string& fieldPath);
+  // The value of field `name` at this level (the element itself for an empty name), or null.
+  const json* Take(std::string_view name);
+  // Its path for messages: "speed", "waypoints[2].wait".
+  std::string PathOf(std::string_view name) const;
   void Bad(const std::string& fieldPath, std::string text);
-  void UnknownKeys(const Frame& frame, const std::set<std::string, std::less<>>& skip);
+  void UnknownKeys(const Frame& frame, std::initializer_list<std::string_view> skip);
   template <class T, class Read>
   void Simple(std::string_view name, T& v, Read read);
 
   Loader& loader_;
-  Fault where_;
+  const Fault& where_;
   std::shared_ptr<Scope> scope_;
   const Object* owner_;
-  std::set<std::string, std::less<>> reserved_;
+  std::initializer_list<std::string_view> reserved_;
   std::vector<Frame> frames_;
   std::string topField_;  // the top-level field being read
 };

@@ -60,36 +60,91 @@ std::string WithoutPrefix(const char* what) {
   return s;
 }
 
-// The line and column (from 1) where brackets first nest deeper than kMaxNesting, if they do.
-// Brackets inside strings do not count.
-bool FindTooDeep(std::string_view text, int& line, int& column) {
+// The bytes the depth scan stops at: quotes, backslashes (inside strings) and brackets.
+struct ScanStops {
+  bool stop[256] = {};
+  constexpr ScanStops() {
+    for (unsigned char c : {'"', '\\', '[', ']', '{', '}'}) stop[c] = true;
+  }
+};
+constexpr ScanStops kScanStops;
+
+// The offset where brackets first nest deeper than kMaxNesting, or npos. Brackets inside
+// strings do not count. Bytes of no interest are skipped in a tight loop.
+size_t TooDeepAt(std::string_view text) {
   int depth = 0;
-  bool inString = false, escaped = false;
-  line = 1;
-  column = 0;
-  for (char c : text) {
-    ++column;
-    if (c == '\n') {
-      ++line;
-      column = 0;
-    }
+  bool inString = false;
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!kScanStops.stop[c]) continue;
     if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
+      if (c == '\\')
+        ++i;  // the escaped byte
       else if (c == '"')
         inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxNesting) return true;
+      if (++depth > kMaxNesting) return i;
     } else if (c == ']' || c == '}') {
       --depth;
     }
   }
-  return false;
+  return std::string_view::npos;
 }
+
+// The line and column (from 1) where brackets first nest deeper than kMaxNesting, if they do.
+bool FindTooDeep(std::string_view text, int& line, int& column) {
+  size_t at = TooDeepAt(text);
+  if (at == std::string_view::npos) return false;
+  line = 1;
+  column = 0;
+  for (size_t i = 0; i <= at; ++i) {
+    ++column;
+    if (text[i] == '\n') {
+      ++line;
+      column = 0;
+    }
+  }
+  return true;
+}
+
+// Builds the document as json::parse does, and stops at the first bracket that nests deeper
+// than kMaxNesting (so that no deeper value is ever built).
+class DepthLimitedDom {
+ public:
+  explicit DepthLimitedDom(json& root) : dom_(root, true) {}
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const std::string& text) {
+    return dom_.number_float(v, text);
+  }
+  bool string(std::string& v) { return dom_.string(v); }
+  bool binary(json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return Enter() && dom_.start_object(n); }
+  bool key(std::string& v) { return dom_.key(v); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return Enter() && dom_.start_array(n); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+    return dom_.parse_error(at, token, e);
+  }
+
+ private:
+  bool Enter() { return ++depth_ <= kMaxNesting; }
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  int depth_ = 0;
+};
 
 // Where a parse stopped, as a path of keys and indices ("objects[0].components[1].speed"):
 // the text is parsed again, following the keys and elements as they are read.
@@ -143,20 +198,28 @@ bool ParseJson(std::string_view text, json& out, std::string& error) {
                         kMaxFileBytes >> 20);
     return false;
   }
-  int line = 0, column = 0;
-  if (FindTooDeep(text, line, column)) {
+  // Nesting too deep is told first, wherever the text also fails to parse.
+  auto tooDeep = [&] {
+    int line = 0, column = 0;
+    if (!FindTooDeep(text, line, column)) return false;
     error = fmt::format("nested deeper than {} levels of brackets at line {}, column {}",
                         kMaxNesting, line, column);
-    return false;
-  }
-  try {
-    out = json::parse(text);
+    out = json();
     return true;
+  };
+  try {
+    DepthLimitedDom dom(out);
+    if (json::sax_parse(text, &dom)) return true;
   } catch (const json::exception& e) {
+    if (tooDeep()) return false;
     error = "not JSON: " + WithoutPrefix(e.what());
     if (std::string place = PlaceOfError(text); !place.empty()) error += " (at " + place + ")";
     return false;
   }
+  // The parse stopped at the bracket that nests too deep.
+  if (!tooDeep()) error = "not JSON";
+  out = json();
+  return false;
 }
 
 std::string Show(const json& j) {
@@ -300,6 +363,8 @@ bool ReadDataFile(const std::string& path, std::string& text, std::string& error
     return false;
   }
   text.clear();
+  if (uintmax_t size = fs::file_size(path, ec); !ec && size <= data::kMaxFileBytes)
+    text.reserve(size_t(size));
   char chunk[1 << 16];
   while (in) {
     in.read(chunk, sizeof chunk);

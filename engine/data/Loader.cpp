@@ -1,13 +1,15 @@
 #include "engine/data/Loader.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "engine/core/AssetFiles.h"
+#include "engine/core/FieldCopy.h"
+#include "engine/core/Layers.h"
 #include "engine/data/FieldReader.h"
 #include "engine/data/JsonValues.h"
-#include "engine/core/Layers.h"
 
 namespace mp::data {
 namespace {
@@ -222,19 +224,21 @@ void Loader::ReadSettings(const json& j, const std::string& file, SceneSettings&
 
 std::unique_ptr<Node> Loader::ReadObject(const json& j, const Ctx& ctx,
                                          const std::string& parentPath, size_t index, int depth) {
-  std::string fallback = JoinPath(parentPath, fmt::format("#{}", index));
+  // The object's path for messages when it has no name of its own: "Parent/#3".
+  auto fallback = [&] { return JoinPath(parentPath, fmt::format("#{}", index)); };
   if (!j.is_object()) {
-    Add({ctx.file, fallback, "", "", "expected an object {\"name\": ...}, got " + Show(j)});
+    Add({ctx.file, fallback(), "", "", "expected an object {\"name\": ...}, got " + Show(j)});
     return nullptr;
   }
   if (depth > kMaxDepth) {
-    Add({ctx.file, fallback, "", "", fmt::format("objects nested deeper than {}", kMaxDepth)});
+    Add({ctx.file, fallback(), "", "", fmt::format("objects nested deeper than {}", kMaxDepth)});
     return nullptr;
   }
+  height_ = std::max(height_, depth);
   // Templates inside templates multiply: the count covers every copy they expand into.
   if (++objects_ > kMaxObjects) {
     if (objects_ == kMaxObjects + 1)
-      Add({ctx.file, fallback, "", "",
+      Add({ctx.file, fallback(), "", "",
            fmt::format("more than {} objects (templates expanded)", kMaxObjects)});
     return nullptr;
   }
@@ -244,20 +248,20 @@ std::unique_ptr<Node> Loader::ReadObject(const json& j, const Ctx& ctx,
     if (nameIt->is_string() && !nameIt->get_ref<const std::string&>().empty())
       name = nameIt->get<std::string>();
     else
-      Add({ctx.file, fallback, "", "name", "expected a non-empty string, got " + Show(*nameIt)});
+      Add({ctx.file, fallback(), "", "name", "expected a non-empty string, got " + Show(*nameIt)});
   }
   std::unique_ptr<Node> node;
   bool isInstance = j.contains("template");
   if (isInstance) {
-    node = ReadInstance(j.at("template"), ctx, name.empty() ? fallback : JoinPath(parentPath, name),
-                        depth);
+    node = ReadInstance(j.at("template"), ctx,
+                        name.empty() ? fallback() : JoinPath(parentPath, name), depth);
     if (!node) return nullptr;
-    if (!name.empty()) node->name = name;
+    if (!name.empty()) node->name = std::move(name);
   } else {
     if (nameIt == j.end())
-      Add({ctx.file, fallback, "", "name", "missing: every object needs a name"});
+      Add({ctx.file, fallback(), "", "name", "missing: every object needs a name"});
     node = std::make_unique<Node>();
-    node->name = name.empty() ? fmt::format("#{}", index) : name;
+    node->name = name.empty() ? fmt::format("#{}", index) : std::move(name);
   }
   node->path = JoinPath(parentPath, node->name);
   ReadObjectKeys(j, *node, ctx, parentPath.empty());
@@ -293,6 +297,141 @@ std::unique_ptr<Node> Loader::ReadInstance(const json& nameJson, const Ctx& ctx,
 }
 
 std::unique_ptr<Node> Loader::ReadTemplate(std::string_view name, std::string& problem, int depth) {
+  if (mode_ == Mode::Build && !lib_.checkOnly && lib_.keepParsedTemplates)
+    if (const ParsedTemplate* parsed = Parsed(lib_, name))
+      if (depth + parsed->height <= kMaxDepth && objects_ + parsed->objects <= kMaxObjects) {
+        objects_ += parsed->objects;
+        height_ = std::max(height_, depth + parsed->height);
+        return Copy(*parsed);
+      }
+  return ReadTemplateFile(name, problem, depth);
+}
+
+namespace {
+
+// Every reference field of a component, in visiting order (lists and structs included).
+class HandleSlots final : public FieldVisitor {
+ public:
+  std::vector<Handle*> slots;
+  void Field(std::string_view, bool&) override {}
+  void Field(std::string_view, int&) override {}
+  void Field(std::string_view, float&) override {}
+  void Field(std::string_view, std::string&) override {}
+  void Field(std::string_view, vec2&) override {}
+  void Field(std::string_view, vec3&) override {}
+  void Field(std::string_view, vec4&) override {}
+  void RefField(std::string_view, Handle& h, const RefKind&) override { slots.push_back(&h); }
+  void EnumField(std::string_view, int&, std::span<const char* const>) override {}
+  void ListField(std::string_view, ListAccess& list) override {
+    for (size_t i = 0; i < list.Size(); ++i) list.VisitElement(i, *this);
+  }
+  void StructField(std::string_view, StructAccess& s) override { s.Visit(*this); }
+};
+
+std::vector<Handle*> SlotsOf(Component& c) {
+  HandleSlots v;
+  c.VisitFields(v);
+  return std::move(v.slots);
+}
+
+// The component holding a template's reference: the reference keeps its owner const, for
+// messages; the parsed template owns it.
+Component& Owned(const PendingRef& r) {
+  return *const_cast<Component*>(static_cast<const Component*>(r.owner));
+}
+
+// The originals of a copy, mapped to their copies.
+struct CopyMap {
+  std::unordered_map<const Node*, Node*> nodes;
+  std::unordered_map<const Object*, Component*> components;
+};
+
+std::unique_ptr<Node> CopyNode(const Node& from, CopyMap& map) {
+  auto to = std::make_unique<Node>();
+  to->name = from.name;
+  to->path = from.path;
+  to->tag = from.tag;
+  to->layer = from.layer;
+  to->active = from.active;
+  to->dontDestroyOnLoad = from.dontDestroyOnLoad;
+  to->position = from.position;
+  to->euler = from.euler;
+  to->scale = from.scale;
+  to->components.reserve(from.components.size());
+  for (const ComponentEntry& e : from.components) {
+    ComponentEntry entry;
+    entry.type = e.type;
+    entry.info = e.info;
+    entry.owned = e.info->createComponent();
+    entry.component = entry.owned.get();
+    entry.component->SetEnabled(e.component->enabled());
+    CopyFields(*e.component, *entry.component, {});
+    map.components[e.component] = entry.component;
+    to->components.push_back(std::move(entry));
+  }
+  to->children.reserve(from.children.size());
+  for (const auto& child : from.children) to->children.push_back(CopyNode(*child, map));
+  map.nodes[&from] = to.get();
+  return to;
+}
+
+}  // namespace
+
+std::unique_ptr<Node> Loader::Copy(const ParsedTemplate& parsed) {
+  CopyMap map;
+  std::unique_ptr<Node> root = CopyNode(*parsed.root, map);
+  std::unordered_map<const Scope*, std::shared_ptr<Scope>> scopes;
+  std::unordered_map<const Object*, std::pair<std::vector<Handle*>, std::vector<Handle*>>> slots;
+  for (const PendingRef& from : parsed.refs) {
+    Component* owner = map.components.at(from.owner);
+    auto [at, fresh] = slots.try_emplace(from.owner);
+    if (fresh) {
+      at->second.first = SlotsOf(Owned(from));
+      at->second.second = SlotsOf(*owner);
+    }
+    auto& [originals, copies] = at->second;
+    auto slot = std::find(originals.begin(), originals.end(), from.slot);
+    PendingRef r = from;
+    r.slot = copies[size_t(slot - originals.begin())];
+    r.owner = owner;
+    if (from.scope) {
+      std::shared_ptr<Scope>& scope = scopes[from.scope.get()];
+      if (!scope) {
+        scope = std::make_shared<Scope>();
+        for (const auto& [name, node] : from.scope->roots)
+          scope->roots.emplace_back(name, map.nodes.at(node));
+      }
+      r.scope = scope;
+    }
+    AddRef(std::move(r));
+  }
+  return root;
+}
+
+const ParsedTemplate* Loader::Parsed(AssetLibrary::Impl& library, std::string_view name) {
+  auto it = library.parsedTemplates.find(name);
+  if (it != library.parsedTemplates.end()) return it->second.root ? &it->second : nullptr;
+  // Entered empty first: a template that names itself on the way is read from its file.
+  it = library.parsedTemplates.emplace(std::string(name), ParsedTemplate{}).first;
+  Loader alone(library, Mode::Build);
+  std::string problem;
+  std::unique_ptr<Node> root = alone.ReadTemplateFile(name, problem, 0);
+  if (!root || !alone.faults.empty()) return nullptr;
+  // Each reference must be found again in a copy by its place among its owner's fields.
+  for (const PendingRef& r : alone.refs) {
+    std::vector<Handle*> slots = SlotsOf(Owned(r));
+    if (std::find(slots.begin(), slots.end(), r.slot) == slots.end()) return nullptr;
+  }
+  ParsedTemplate& parsed = it->second;
+  parsed.root = std::move(root);
+  parsed.refs = std::move(alone.refs);
+  parsed.objects = alone.objects_;
+  parsed.height = alone.height_;
+  return &parsed;
+}
+
+std::unique_ptr<Node> Loader::ReadTemplateFile(std::string_view name, std::string& problem,
+                                               int depth) {
   std::vector<Fault> fileFaults;
   const json* doc = lib_.TemplateJson(name, fileFaults, problem);
   AddAll(fileFaults);
@@ -357,14 +496,14 @@ void Loader::ReadComponents(const json& list, Node& node, const Ctx& ctx, bool i
   }
   for (size_t i = 0; i < list.size(); ++i) {
     const json& c = list[i];
-    std::string at = fmt::format("components[{}]", i);
+    auto at = [i] { return fmt::format("components[{}]", i); };
     if (!c.is_object()) {
-      Add({ctx.file, node.path, "", at, "expected an object {\"type\": ...}, got " + Show(c)});
+      Add({ctx.file, node.path, "", at(), "expected an object {\"type\": ...}, got " + Show(c)});
       continue;
     }
     auto t = c.find("type");
     if (t == c.end() || !t->is_string()) {
-      Add({ctx.file, node.path, "", at, "needs a \"type\" naming a component type"});
+      Add({ctx.file, node.path, "", at(), "needs a \"type\" naming a component type"});
       continue;
     }
     std::string type = t->get<std::string>();
@@ -388,6 +527,7 @@ void Loader::ReadComponents(const json& list, Node& node, const Ctx& ctx, bool i
       }
       ComponentEntry entry;
       entry.type = type;
+      entry.info = info;
       entry.owned = info->createComponent();
       entry.component = entry.owned.get();
       target = entry.component;

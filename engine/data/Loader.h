@@ -42,6 +42,7 @@ struct Scope {
 
 struct ComponentEntry {
   std::string type;
+  const TypeInfo* info = nullptr;
   std::unique_ptr<Component> owned;  // until built
   Component* component = nullptr;
 };
@@ -86,6 +87,16 @@ struct SceneSettings {
 constexpr float kMinFixedStep = 0.001f;
 constexpr float kMaxFixedStep = 0.1f;
 
+// A template read once without a fault, kept by the library: each instance is a copy of its
+// nodes (components made afresh, fields copied) with its references added again, so a template
+// file is turned into objects once per library, not once per instance.
+struct ParsedTemplate {
+  std::unique_ptr<Node> root;    // null while being read, and for a template with faults
+  std::vector<PendingRef> refs;  // unresolved; their slots and owners are inside `root`
+  int objects = 0;               // objects it counts against kMaxObjects, templates expanded
+  int height = 0;                // levels of objects below its root, templates expanded
+};
+
 class Loader {
  public:
   enum class Mode { Build, Check };
@@ -113,7 +124,11 @@ class Loader {
   void ReadScene(const json& doc, const std::string& file, SceneSettings& settings,
                  std::vector<std::unique_ptr<Node>>& roots);
   // A template file's object, with its own scope; null (and `problem` set) when it cannot be read.
+  // Built loaders copy the library's parsed template where it fits (see ParsedTemplate); one
+  // with faults, or one that would pass a limit here, is read again for its messages.
   std::unique_ptr<Node> ReadTemplate(std::string_view name, std::string& problem, int depth = 0);
+  // The library's parsed form of a template, read on first use; null when it has faults.
+  static const ParsedTemplate* Parsed(AssetLibrary::Impl& library, std::string_view name);
 
   // First pass: finds every reference's target, loading the assets and templates they name.
   void CheckRefs();
@@ -147,6 +162,8 @@ class Loader {
   void ReadSettings(const json& j, const std::string& file, SceneSettings& settings);
   void ReadComponents(const json& list, Node& node, const Ctx& ctx, bool isInstance);
   void ReadChildren(const json& list, Node& node, const Ctx& ctx, int depth);
+  std::unique_ptr<Node> ReadTemplateFile(std::string_view name, std::string& problem, int depth);
+  std::unique_ptr<Node> Copy(const ParsedTemplate& parsed);
   void CheckRef(PendingRef& r);
   void TargetInNode(PendingRef& r, Node& node, const std::string& what);
 
@@ -154,6 +171,7 @@ class Loader {
   Mode mode_;
   std::vector<std::string> templateStack_;  // templates being expanded, for cycles
   int objects_ = 0;                         // objects read, templates expanded
+  int height_ = 0;                          // the deepest object's depth
   size_t dropped_ = 0;                      // faults beyond kMaxFaults
   std::set<const Object*> ownersWithRefs_;  // objects with pending references
 };
@@ -182,6 +200,9 @@ struct AssetLibrary::Impl {
     std::vector<data::Fault> faults;
   };
   std::map<std::string, CheckedTemplate, std::less<>> checkedTemplates;
+  // Templates as nodes, for copying into scenes; off only to compare with reading each time.
+  std::map<std::string, data::ParsedTemplate, std::less<>> parsedTemplates;
+  bool keepParsedTemplates = true;
 
   void Reset(std::string newRoot);
 

@@ -1,7 +1,8 @@
 // The data layer: level scenes, templates and data assets read from JSON under assets/,
 // checked against the fields each type declares once (Fields.h), plus the field dumps
 // behind `magpile run --dump` and the inspector. The AssetLibrary owns every loaded data
-// asset for the life of the process; template prototypes belong to the World they were
+// asset for the life of the process, and each template read into objects once (every
+// instance in a scene is a copy of those); template prototypes belong to the World they were
 // built in.
 //
 // Scene file:    { "settings": { "fixedStep": 0.02 }, "objects": [ OBJECT, ... ] }

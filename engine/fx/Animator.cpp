@@ -39,26 +39,35 @@ void Animator::OnCreate() {
 }
 
 std::vector<std::string> Animator::calls() const {
-  std::vector<std::string> out(calls_.begin() + long(nextCall_), calls_.end());
-  out.insert(out.end(), calls_.begin(), calls_.begin() + long(nextCall_));
+  std::vector<std::string> out;
+  out.reserve(calls_.size());
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    const Call& c = calls_[(nextCall_ + i) % calls_.size()];
+    std::string& text = out.emplace_back(c.call);
+    text.append(" ").append(*c.name);
+    if (c.valueLength) text.append(" ").append(c.value, c.valueLength);
+  }
   return out;
 }
 
-void Animator::Set(std::string_view call, std::string_view name, Kind kind, double number,
+void Animator::Set(const char* call, std::string_view name, Kind kind, double number,
                    std::string_view value) {
   ++callCount;
-  std::string* slot = nullptr;
+  auto it = params_.find(name);
+  if (it == params_.end()) it = params_.emplace(std::string(name), Param{kind}).first;
+  it->second = Param{kind, number};
+  Call* slot = nullptr;
   if (calls_.size() < kKeptCalls) {
+    if (calls_.empty()) calls_.reserve(kKeptCalls);  // the ring's room, taken once
     slot = &calls_.emplace_back();
   } else {
     slot = &calls_[nextCall_];
     nextCall_ = (nextCall_ + 1) % kKeptCalls;
   }
-  slot->assign(call).append(" ").append(name);
-  if (!value.empty()) slot->append(" ").append(value);
-  auto it = params_.find(name);
-  if (it == params_.end()) it = params_.emplace(std::string(name), Param{kind}).first;
-  it->second = Param{kind, number};
+  slot->call = call;
+  slot->name = &it->first;
+  slot->valueLength = uint8_t(std::min(value.size(), sizeof slot->value));
+  std::copy_n(value.data(), slot->valueLength, slot->value);
 }
 
 double Animator::Get(std::string_view name, Kind kind) const {
@@ -108,9 +117,9 @@ void Animator::Spin(AnimatorMotion& m, Transform& t, float dt) {
   t.SetLocalRotation(t.localRotation() * turn);
 }
 
-void Animator::Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<std::string>& used) {
+void Animator::Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<Param*>& used) {
   if (GetTrigger(m.parameter)) {
-    used.push_back(m.parameter);
+    used.push_back(&params_.find(m.parameter)->second);
     if (m.pulseTime < 0) m.baseScale = t.localScale();
     m.pulseTime = 0;
     ++pulseCount;
@@ -128,17 +137,16 @@ void Animator::Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<std:
 }
 
 void Animator::Advance(float dt) {
-  std::vector<std::string> used;  // triggers consumed this frame
+  used_.clear();  // triggers consumed this frame
   for (AnimatorMotion& m : motions) {
     GameObject* target = m.target.handle() ? m.target.get() : &gameObject();
     if (!target) continue;
     if (m.kind == MotionKind::Spin)
       Spin(m, target->transform(), dt);
     else
-      Pulse(m, target->transform(), dt, used);
+      Pulse(m, target->transform(), dt, used_);
   }
-  for (const std::string& name : used)
-    if (auto it = params_.find(name); it != params_.end()) it->second.number = 0;
+  for (Param* p : used_) p->number = 0;
 }
 
 }  // namespace mp

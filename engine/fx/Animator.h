@@ -74,17 +74,26 @@ class Animator final : public Component {
     double number = 0;  // bools and triggers as 0 / 1; a double holds every int exactly
   };
   // Records "<call> <name>[ <value>]" and sets the parameter.
-  void Set(std::string_view call, std::string_view name, Kind kind, double number,
+  void Set(const char* call, std::string_view name, Kind kind, double number,
            std::string_view value);
   double Get(std::string_view name, Kind kind) const;
   void Spin(AnimatorMotion& m, Transform& t, float dt);
-  void Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<std::string>& used);
+  void Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<Param*>& used);
 
-  std::map<std::string, Param, std::less<>> params_;
-  // The kept calls, a ring once full (`nextCall_` the oldest): each slot's text is written
-  // over in place, so a steady stream of calls allocates nothing.
-  std::vector<std::string> calls_;
+  std::map<std::string, Param, std::less<>> params_;  // never erased: keys stay put
+  // One kept call: the call's name (a literal), the parameter's name (a key of params_) and
+  // the value's text. Put together as text only when calls() is asked for.
+  struct Call {
+    const char* call = "";
+    const std::string* name = nullptr;
+    char value[24] = {};
+    uint8_t valueLength = 0;
+  };
+  // The kept calls, a ring once full (`nextCall_` the oldest): a steady stream of calls
+  // allocates nothing.
+  std::vector<Call> calls_;
   size_t nextCall_ = 0;
+  std::vector<Param*> used_;  // Advance's triggers consumed this frame, kept for its storage
 };
 
 }  // namespace mp

@@ -126,6 +126,7 @@ void PhysicsImpl::FindOverlaps() {
       if (&o->collider->gameObject() == &t.collider->gameObject()) continue;
       if (o->body && o->body == t.body) continue;
       auto [it, fresh] = overlaps.try_emplace(PairKey(t.id, o->id), Pair{&t, o, step});
+      newcomers += fresh;
       if (fresh)
         enters.push_back(
             {Event::TriggerEnter, t.collider->handle(), o->collider->handle(), {}, {}, {}});
@@ -177,6 +178,7 @@ void PhysicsImpl::FindContacts() {
       if (it->second.step == step) continue;  // another manifold of the same pair
       it->second.step = step;
     }
+    newcomers += fresh;
     // Bullet's normal points from body 1 towards body 0, i.e. from b towards a; the point is
     // halfway between the two surfaces, whichever body Bullet lists first.
     vec3 point = 0.5f * (ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB()));

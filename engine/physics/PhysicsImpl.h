@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/physics/physics.h"
 
 namespace mp::detail {
@@ -131,6 +132,15 @@ struct Event {
   vec3 relVelocity{0};  // for a: b's velocity minus a's
 };
 
+// One hit as Bullet reports it to a query, before it is filtered and turned into a RaycastHit.
+struct RawHit {
+  const btCollisionObject* object;
+  int child;  // compound child, or -1
+  float fraction;
+  btVector3 point;
+  btVector3 normal;
+};
+
 struct Pair {
   ColliderState* a;
   ColliderState* b;
@@ -153,14 +163,22 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<ColliderState>> colliders;
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<std::unique_ptr<JointState>> joints;
-  std::unordered_map<uint64_t, Pair> overlaps;  // trigger pairs, by PairKey
-  std::unordered_map<uint64_t, Pair> contacts;  // touching solid pairs
-  std::vector<Event> pending;                   // exits from colliders that left
-  std::vector<Event> events;                    // this step's, in delivery order
+  // Pairs come and go every step: their nodes are recycled, so a steady step allocates nothing.
+  using PairMap = std::unordered_map<uint64_t, Pair, std::hash<uint64_t>, std::equal_to<>,
+                                     RecyclingAllocator<std::pair<const uint64_t, Pair>>>;
+  PairMap overlaps;            // trigger pairs, by PairKey
+  PairMap contacts;            // touching solid pairs
+  std::vector<Event> pending;  // exits from colliders that left
+  std::vector<Event> events;   // this step's, in delivery order
   // Storage kept from step to step, so that a steady step allocates nothing: the events
   // being delivered, a step's trigger entries, one trigger's overlaps.
   std::vector<Event> delivering, enters;
   std::vector<ColliderState*> overlapHits;
+  // Queries' storage, likewise: Bullet's raw hits, a sphere's starting overlaps, the hits
+  // of Raycast (only the nearest is handed out).
+  std::vector<RawHit> rawHits;
+  std::vector<ColliderState*> startHits;
+  std::vector<RaycastHit> queryHits;
   bool inDelivery = false;
   std::vector<Transform*> synced;         // hasChanged flags to clear
   std::vector<ColliderState*> fresh;      // added since the last step
@@ -169,6 +187,7 @@ struct PhysicsImpl {
   std::unordered_set<uint64_t> runaways;  // objects logged for a non-finite result
   std::unordered_set<uint64_t> badMass;   // objects logged for a non-finite mass
   uint64_t step = 0;
+  uint64_t newcomers = 0;  // see PhysicsWorld::newcomerCount
   uint32_t nextId = 1;
   int listening = 0;  // colliders with listens set: none, and contacts cost nothing
 
@@ -229,9 +248,9 @@ struct PhysicsImpl {
   vec3 VelocityOf(const ColliderState& s) const;
   bool IsAwake(const ColliderState& s) const;
 
-  // queries (Queries.cpp)
-  std::vector<RaycastHit> RaycastAll(vec3 origin, vec3 direction, float length);
-  std::vector<RaycastHit> SphereCastAll(vec3 origin, float radius, vec3 direction);
+  // queries (Queries.cpp): the results replace `out`'s contents
+  void RaycastAll(vec3 origin, vec3 direction, float length, std::vector<RaycastHit>& out);
+  void SphereCastAll(vec3 origin, float radius, vec3 direction, std::vector<RaycastHit>& out);
   RaycastHit MakeHit(const ColliderState& s, vec3 point, vec3 normal, float distance) const;
   bool Reports(const ColliderState& s) const;
 

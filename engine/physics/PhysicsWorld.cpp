@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Types.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -37,18 +39,55 @@ PhysicsImpl::~PhysicsImpl() {
 
 // ---------------------------------------------------------------- components come and go
 
+namespace {
+
+// What a component is to the physics, found once per concrete type: every component of a
+// scene passes here when the scene comes and goes, and a look-up costs less than the casts.
+enum class Kind { Other, Collider, Body, Joint, Behaviour };
+Kind KindOf(const Component& c) {
+  // By the address of the type's description, which is one per type in one program.
+  static std::unordered_map<const std::type_info*, Kind> kinds;
+  auto [it, fresh] = kinds.try_emplace(&typeid(c), Kind::Other);
+  if (fresh) {
+    if (dynamic_cast<const Collider*>(&c))
+      it->second = Kind::Collider;
+    else if (dynamic_cast<const Rigidbody*>(&c))
+      it->second = Kind::Body;
+    else if (dynamic_cast<const HingeJoint*>(&c))
+      it->second = Kind::Joint;
+    else if (c.asBehaviour())
+      it->second = Kind::Behaviour;
+  }
+  return it->second;
+}
+
+}  // namespace
+
 void PhysicsImpl::OnActivity(Component& c, bool active) {
-  if (auto* collider = dynamic_cast<Collider*>(&c)) {
-    if (active && !collider->state_) AddCollider(*collider);
-    if (!active && collider->state_) RemoveCollider(*collider->state_);
-  } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
-    if (active && !rb->state_) AddBody(*rb);
-    if (!active && rb->state_) RemoveBody(*rb->state_);
-  } else if (auto* joint = dynamic_cast<HingeJoint*>(&c)) {
-    if (active && !joint->state_) AddJoint(*joint);
-    if (!active && joint->state_) RemoveJoint(*joint->state_);
-  } else if (dynamic_cast<Behaviour*>(&c)) {
-    UpdateListensOn(c.gameObject());
+  switch (KindOf(c)) {
+    case Kind::Collider: {
+      auto& collider = static_cast<Collider&>(c);
+      if (active && !collider.state_) AddCollider(collider);
+      if (!active && collider.state_) RemoveCollider(*collider.state_);
+      break;
+    }
+    case Kind::Body: {
+      auto& rb = static_cast<Rigidbody&>(c);
+      if (active && !rb.state_) AddBody(rb);
+      if (!active && rb.state_) RemoveBody(*rb.state_);
+      break;
+    }
+    case Kind::Joint: {
+      auto& joint = static_cast<HingeJoint&>(c);
+      if (active && !joint.state_) AddJoint(joint);
+      if (!active && joint.state_) RemoveJoint(*joint.state_);
+      break;
+    }
+    case Kind::Behaviour:
+      UpdateListensOn(c.gameObject());
+      break;
+    case Kind::Other:
+      break;
   }
 }
 
@@ -86,6 +125,7 @@ void PhysicsImpl::RemoveCollider(ColliderState& s) {
 // enter the simulation with their whole shape.
 void PhysicsImpl::RefreshFresh() {
   if (fresh.empty() && freshBodies.empty()) return;
+  newcomers += fresh.size() + freshBodies.size();
   std::vector<BodyState*> newBodies;
   newBodies.swap(freshBodies);
   std::vector<ColliderState*> newColliders;
@@ -244,8 +284,7 @@ void PhysicsImpl::EndPairs(ColliderState& s, bool silent) {
 namespace {
 bool HasListener(const GameObject& go) {
   for (auto& c : go.components())
-    if (const Behaviour* b = c->asBehaviour(); b && b->isActiveAndEnabled())
-      return true;
+    if (const Behaviour* b = c->asBehaviour(); b && b->isActiveAndEnabled()) return true;
   return false;
 }
 }  // namespace
@@ -260,11 +299,15 @@ void PhysicsImpl::UpdateListens(ColliderState& s) {
 
 void PhysicsImpl::UpdateListensOn(GameObject& go) {
   for (auto& c : go.components()) {
-    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->state_)
-      UpdateListens(*collider->state_);
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->state_) {
-      for (ColliderState* s : rb->state_->solids) UpdateListens(*s);
-      for (ColliderState* s : rb->state_->triggers) UpdateListens(*s);
+    Kind kind = KindOf(*c);
+    if (kind == Kind::Collider) {
+      if (auto& collider = static_cast<Collider&>(*c); collider.state_)
+        UpdateListens(*collider.state_);
+    } else if (kind == Kind::Body) {
+      if (auto& rb = static_cast<Rigidbody&>(*c); rb.state_) {
+        for (ColliderState* s : rb.state_->solids) UpdateListens(*s);
+        for (ColliderState* s : rb.state_->triggers) UpdateListens(*s);
+      }
     }
   }
 }
@@ -307,11 +350,19 @@ void PhysicsWorld::SetGravity(vec3 g) {
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(vec3 origin, vec3 direction, float length) const {
-  return impl_->RaycastAll(origin, direction, length);
+  std::vector<RaycastHit> out;
+  impl_->RaycastAll(origin, direction, length, out);
+  return out;
+}
+
+void PhysicsWorld::RaycastAll(vec3 origin, vec3 direction, float length,
+                              std::vector<RaycastHit>& out) const {
+  impl_->RaycastAll(origin, direction, length, out);
 }
 
 bool PhysicsWorld::Raycast(vec3 origin, vec3 direction, float length, RaycastHit* hit) const {
-  std::vector<RaycastHit> hits = impl_->RaycastAll(origin, direction, length);
+  std::vector<RaycastHit>& hits = impl_->queryHits;
+  impl_->RaycastAll(origin, direction, length, hits);
   if (hits.empty()) return false;
   if (hit) *hit = hits.front();
   return true;
@@ -319,7 +370,14 @@ bool PhysicsWorld::Raycast(vec3 origin, vec3 direction, float length, RaycastHit
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(vec3 origin, float radius,
                                                     vec3 direction) const {
-  return impl_->SphereCastAll(origin, radius, direction);
+  std::vector<RaycastHit> out;
+  impl_->SphereCastAll(origin, radius, direction, out);
+  return out;
+}
+
+void PhysicsWorld::SphereCastAll(vec3 origin, float radius, vec3 direction,
+                                 std::vector<RaycastHit>& out) const {
+  impl_->SphereCastAll(origin, radius, direction, out);
 }
 
 int PhysicsWorld::bodyCount() const {
@@ -327,6 +385,10 @@ int PhysicsWorld::bodyCount() const {
   int n = 0;
   for (auto& b : impl_->bodies) n += b->inWorld ? 1 : 0;
   return n;
+}
+
+uint64_t PhysicsWorld::newcomerCount() const {
+  return impl_->newcomers;
 }
 
 int PhysicsWorld::objectCount() const {

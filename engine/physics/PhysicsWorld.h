@@ -31,6 +31,7 @@
 //     enabled in mid-touch starts with an enter).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -68,16 +69,23 @@ class PhysicsWorld : public System {
   // Every collider the ray meets within `length` m, nearest first. Skips the IgnoreRaycast
   // layer, and triggers unless queriesHitTriggers. A collider the ray starts inside is not hit.
   std::vector<RaycastHit> RaycastAll(vec3 origin, vec3 direction, float length) const;
+  // The same into `out` (its contents replaced): a caller that keeps `out` allocates nothing.
+  void RaycastAll(vec3 origin, vec3 direction, float length, std::vector<RaycastHit>& out) const;
   // The nearest of those; fills `hit` when given. False when nothing is hit.
   bool Raycast(vec3 origin, vec3 direction, float length, RaycastHit* hit = nullptr) const;
   // Every collider a sphere of `radius` meets when swept kSweepLength m along `direction`,
   // nearest first, with the same filters. Colliders the sphere overlaps at the start are
   // reported at distance 0, with the normal against the direction and the point at the origin.
   std::vector<RaycastHit> SphereCastAll(vec3 origin, float radius, vec3 direction) const;
+  void SphereCastAll(vec3 origin, float radius, vec3 direction,
+                     std::vector<RaycastHit>& out) const;  // as RaycastAll's
 
   // Counts, for tools and tests: bodies and collision objects in the simulation.
   int bodyCount() const;
   int objectCount() const;
+  // Pairs that began touching or overlapping, and colliders and bodies that joined the
+  // simulation, since the world was: for benchmarks telling a steady frame from an eventful one.
+  uint64_t newcomerCount() const;
 
   void OnPhysicsStep(float dt) override;
   void OnComponentRemoved(Component& c) override;

@@ -8,22 +8,14 @@
 namespace mp::detail {
 namespace {
 
-struct RawHit {
-  const btCollisionObject* object;
-  int child;  // compound child, or -1
-  float fraction;
-  btVector3 point;
-  btVector3 normal;
-};
-
 int ChildOf(const btCollisionWorld::LocalShapeInfo* info) {
   return info ? info->m_triangleIndex : -1;  // a compound reports its child's index here
 }
 
 struct RayHits : btCollisionWorld::RayResultCallback {
   bool triggers;
-  std::vector<RawHit> hits;
-  explicit RayHits(bool t) : triggers(t) {}
+  std::vector<RawHit>& hits;  // the world's scratch storage, cleared here
+  RayHits(bool t, std::vector<RawHit>& storage) : triggers(t), hits(storage) { hits.clear(); }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup);
   }
@@ -39,8 +31,8 @@ struct RayHits : btCollisionWorld::RayResultCallback {
 
 struct SweepHits : btCollisionWorld::ConvexResultCallback {
   bool triggers;
-  std::vector<RawHit> hits;
-  explicit SweepHits(bool t) : triggers(t) {}
+  std::vector<RawHit>& hits;  // as RayHits
+  SweepHits(bool t, std::vector<RawHit>& storage) : triggers(t), hits(storage) { hits.clear(); }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup);
   }
@@ -56,8 +48,10 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
 
 struct StartOverlaps : btCollisionWorld::ContactResultCallback {
   bool triggers;
-  std::vector<ColliderState*> hits;
-  explicit StartOverlaps(bool t) : triggers(t) {}
+  std::vector<ColliderState*>& hits;  // as RayHits
+  StartOverlaps(bool t, std::vector<ColliderState*>& storage) : triggers(t), hits(storage) {
+    hits.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup);
   }
@@ -77,10 +71,15 @@ bool ValidDirection(vec3 d) {
   return IsFinite(d) && glm::dot(d, d) > 1e-12f;
 }
 
+// Nearest first, equal distances in the order found. An insertion sort: a query meets a
+// handful of colliders, and std::stable_sort would take a buffer from the heap.
 void SortByDistance(std::vector<RaycastHit>& hits) {
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-    return a.distance < b.distance;
-  });
+  for (size_t i = 1; i < hits.size(); ++i) {
+    RaycastHit h = hits[i];
+    size_t j = i;
+    for (; j > 0 && h.distance < hits[j - 1].distance; --j) hits[j] = hits[j - 1];
+    hits[j] = h;
+  }
 }
 
 }  // namespace
@@ -102,13 +101,14 @@ RaycastHit PhysicsImpl::MakeHit(const ColliderState& s, vec3 point, vec3 normal,
   return hit;
 }
 
-std::vector<RaycastHit> PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, float length) {
+void PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, float length,
+                             std::vector<RaycastHit>& out) {
   RefreshFresh();
-  std::vector<RaycastHit> out;
-  if (!IsFinite(origin) || !ValidDirection(direction) || !(length > 0)) return out;
+  out.clear();
+  if (!IsFinite(origin) || !ValidDirection(direction) || !(length > 0)) return;
   vec3 dir = glm::normalize(direction);
   float reach = std::isfinite(length) ? length : PhysicsWorld::kSweepLength;
-  RayHits found(owner.queriesHitTriggers);
+  RayHits found(owner.queriesHitTriggers, rawHits);
   // Bullet's ray test already skips a convex shape the ray starts inside.
   dynamics.rayTest(ToBt(origin), ToBt(origin + dir * reach), found);
   for (const RawHit& h : found.hits) {
@@ -118,14 +118,14 @@ std::vector<RaycastHit> PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, flo
     out.push_back(MakeHit(*s, origin + dir * distance, ToVec(h.normal), distance));
   }
   SortByDistance(out);
-  return out;
 }
 
-std::vector<RaycastHit> PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction) {
+void PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction,
+                                std::vector<RaycastHit>& out) {
   RefreshFresh();
-  std::vector<RaycastHit> out;
+  out.clear();
   if (!IsFinite(origin) || !ValidDirection(direction) || !(radius >= 0) || !std::isfinite(radius))
-    return out;
+    return;
   vec3 dir = glm::normalize(direction);
   const float reach = PhysicsWorld::kSweepLength;
   btSphereShape sphere(std::max(radius, 1e-4f));
@@ -136,12 +136,12 @@ std::vector<RaycastHit> PhysicsImpl::SphereCastAll(vec3 origin, float radius, ve
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(from);
-  StartOverlaps start(owner.queriesHitTriggers);
+  StartOverlaps start(owner.queriesHitTriggers, startHits);
   dynamics.contactTest(&probe, start);
   for (ColliderState* s : start.hits)
     if (Reports(*s)) out.push_back(MakeHit(*s, origin, -dir, 0));
 
-  SweepHits found(owner.queriesHitTriggers);
+  SweepHits found(owner.queriesHitTriggers, rawHits);
   dynamics.convexSweepTest(&sphere, from, to, found);
   for (const RawHit& h : found.hits) {
     ColliderState* s = StateOf(h.object, h.child);
@@ -154,7 +154,6 @@ std::vector<RaycastHit> PhysicsImpl::SphereCastAll(vec3 origin, float radius, ve
       out.push_back(MakeHit(*s, ToVec(h.point), ToVec(h.normal), distance));
   }
   SortByDistance(out);
-  return out;
 }
 
 }  // namespace mp::detail

@@ -181,6 +181,31 @@ bool TweenManager::Storage::ApplyTransform(Hot& h, Cold& c, float t, float e) {
   return true;
 }
 
+bool TweenManager::Storage::DeferShakeTurn(Hot& h, float t) {
+  Cold& c = ColdOf(h.id);
+  if (!Resolve(c.transform)) return false;
+  DeferTurn(c, t);
+  return true;
+}
+
+void TweenManager::Storage::DeferTurn(Cold& c, float t) {
+  DeferredTurn turn{c.transform, c.fromRotation, ShakeOffset(c.shake, t)};
+  for (DeferredTurn& d : deferred_)
+    if (d.transform == turn.transform) {
+      d = turn;  // written over before anyone could see it
+      return;
+    }
+  if (deferred_.size() == kDeferredTurns) WriteDeferredTurns();
+  deferred_.push_back(turn);
+}
+
+void TweenManager::Storage::WriteDeferredTurns() {
+  for (const DeferredTurn& d : deferred_)
+    if (Transform* tr = Resolve(d.transform))
+      tr->SetLocalRotation(d.from * EulerToQuat(d.eulerDegrees));
+  deferred_.clear();
+}
+
 void TweenManager::Storage::RestartShake(Shake& s) {
   s.leg = -1;
   s.legTo = vec3(0);

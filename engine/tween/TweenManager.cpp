@@ -85,6 +85,7 @@ void Tween::Kill(bool complete) {
 TweenManager::Storage::Storage(TweenManager* owner, LogSink log)
     : log_(std::move(log)), owner(owner) {
   SetCapacity(capacity_);
+  deferred_.reserve(kDeferredTurns);
 }
 
 void TweenManager::Storage::SetCapacity(int tweens) {
@@ -127,6 +128,7 @@ bool TweenManager::Storage::IsActive(TweenHandle handle) const {
 }
 
 Tween TweenManager::Storage::Make(Kind kind, float duration, TweenTarget target) {
+  ++made_;
   uint32_t id;
   if (!free_.empty()) {
     id = free_.back();
@@ -278,6 +280,7 @@ void TweenManager::Storage::Step(Hot& h, float dt) {
     h.delay = 0;
   }
   if (!(h.flags & kStarted)) {
+    WriteDeferredTurns();  // the start reads what the tweens before it wrote
     bool ok = Start(h);
     if (h.flags & kDead) return;  // a getter killed it
     if (!ok) return MarkDead(h);
@@ -288,11 +291,15 @@ void TweenManager::Storage::Step(Hot& h, float dt) {
   float p = (h.flags & kBackward) ? 1 - t : t;
   if (h.kind == Kind::FloatPointer) {
     *h.out = Mix(h.from, h.to, Ease(h.ease, p));
+  } else if (h.kind == Kind::ShakeRotation && !loopEnd) {
+    if (!DeferShakeTurn(h, t)) return MarkDead(h);  // its transform is gone
   } else {
+    WriteDeferredTurns();
     bool ok = Apply(h, t, p);
     if (h.flags & kDead) return;  // a setter killed it
     if (!ok) return MarkDead(h);  // its transform is gone
   }
+  if (h.flags & kHasUpdate) WriteDeferredTurns();  // user code may read any transform
   if (!loopEnd) {
     if (h.flags & kHasUpdate) CallUpdate(h.id);
     return;
@@ -308,6 +315,7 @@ void TweenManager::Storage::Step(Hot& h, float dt) {
   uint8_t flags = h.flags;
   uint32_t id = h.id;
   MarkDead(h);
+  if (flags & kHasComplete) WriteDeferredTurns();
   if (flags & kHasUpdate) CallUpdate(id);
   if (flags & kHasComplete) CallComplete(id);
 }
@@ -326,6 +334,27 @@ inline bool TweenManager::Storage::StepPlainFloat(Hot& h, float dt) {
   return true;
 }
 
+inline bool TweenManager::Storage::StepShakeTurn(Hot& h, float dt) {
+  if ((h.flags & (kDead | kStarted | kHasUpdate)) != kStarted || h.kind != Kind::ShakeRotation ||
+      h.delay > 0)
+    return false;
+  float elapsed = h.elapsed + dt;
+  if (elapsed + kEpsilon >= h.duration) return false;
+  Cold& c = ColdOf(h.id);
+  Object* shaken = Handles().Get(c.transform);
+  // As Step: a target gone or a transform gone ends the tween without callbacks.
+  bool targetGone = (h.flags & kObjectTarget) && (c.target.handle() == c.transform
+                                                      ? !shaken
+                                                      : !Handles().Get(c.target.handle()));
+  if (targetGone || !shaken) {
+    MarkDead(h);
+    return true;
+  }
+  h.elapsed = elapsed;
+  DeferTurn(c, elapsed / h.duration);
+  return true;
+}
+
 void TweenManager::Storage::Update(float dt) {
   if (updating_) return;  // called from a callback: the frame's update is already running
   updating_ = true;
@@ -336,7 +365,7 @@ void TweenManager::Storage::Update(float dt) {
   size_t w = 0;
   for (size_t i = 0; i < n; ++i) {
     Hot& h = run_[i];
-    if (!StepPlainFloat(h, dt) && !(h.flags & kDead)) Step(h, dt);
+    if (!StepPlainFloat(h, dt) && !StepShakeTurn(h, dt) && !(h.flags & kDead)) Step(h, dt);
     if (h.flags & kDead) {
       Release(h.id);
       continue;
@@ -348,6 +377,7 @@ void TweenManager::Storage::Update(float dt) {
     }
     ++w;
   }
+  WriteDeferredTurns();
   run_.resize(w);
   for (const Hot& h : pending_) {
     if (h.flags & kDead) {
@@ -448,6 +478,9 @@ void TweenManager::SetCapacity(int tweens) {
 }
 int TweenManager::capacity() const {
   return s_->capacity_;
+}
+uint64_t TweenManager::madeCount() const {
+  return s_->made_;
 }
 void TweenManager::Update(float dt) {
   s_->Update(dt);

@@ -159,6 +159,8 @@ class TweenManager {
   void KillAll(bool complete = false);
   int ActiveCount() const;
   int ActiveCount(TweenTarget target) const;
+  // Tweens made since the manager was, for benchmarks telling a steady frame from an eventful one.
+  uint64_t madeCount() const;
 
  private:
   friend class Tween;

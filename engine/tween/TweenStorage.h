@@ -127,6 +127,22 @@ struct TweenManager::Storage {
     return (p & kPending) ? pending_[p & ~kPending] : run_[p];
   }
 
+  // A rotation shake's turn for this frame, not yet written: a later shake of the same
+  // transform in the same walk writes over it (the shredder starts one a frame), so only the
+  // last one is worked out and written. Written before any user code, start or other transform
+  // tween runs, and at the end of the walk, so nobody sees the difference.
+  struct DeferredTurn {
+    Handle transform;
+    quat from{1, 0, 0, 0};
+    vec3 eulerDegrees{0};
+  };
+  bool DeferShakeTurn(Hot& h, float t);
+  void DeferTurn(Cold& c, float t);  // c's transform is alive
+  // The common case of the shredder's shakes, kept small: a started rotation shake with no
+  // update callback and no delay, that does not reach the end of its loop. False: not that case.
+  bool StepShakeTurn(Hot& h, float dt);
+  void WriteDeferredTurns();
+
   static bool StepPlainFloat(Hot& h, float dt);
   void Step(Hot& h, float dt);
   bool TargetGone(const Hot& h) const;
@@ -151,12 +167,15 @@ struct TweenManager::Storage {
   vec3 NextShakeDirection(Shake& s);
 
   std::vector<Hot> run_;
-  std::vector<Hot> pending_;  // made inside callbacks; join run_ after the update
+  std::vector<Hot> pending_;            // made inside callbacks; join run_ after the update
+  std::vector<DeferredTurn> deferred_;  // at most kDeferredTurns
+  static constexpr size_t kDeferredTurns = 8;
   std::vector<Slot> slots_;
   static constexpr uint32_t kColdChunk = 256;
   std::vector<std::unique_ptr<Cold[]>> cold_;
   std::vector<uint32_t> free_;
   int alive_ = 0;
+  uint64_t made_ = 0;
   int capacity_ = 256;
   bool warned_ = false;
   bool updating_ = false;

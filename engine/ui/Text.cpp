@@ -81,8 +81,8 @@ void Text::VisitFields(FieldVisitor& v) {
   v("color", color);
 }
 
-void Text::SetText(std::string value) {
-  text = std::move(value);
+void Text::SetText(std::string_view value) {
+  text.assign(value);
   ++textChanges;
 }
 

@@ -45,8 +45,8 @@ class Text final : public Component {
 
   void VisitFields(FieldVisitor& v) override;
 
-  // Replaces the text; counted in textChanges.
-  void SetText(std::string value);
+  // Replaces the text, in the storage it already has; counted in textChanges.
+  void SetText(std::string_view value);
   std::vector<TextRun> Runs() const { return ParseRichText(text, color); }
   // The text without its colour tags.
   std::string PlainText() const;

@@ -173,7 +173,7 @@ void scrMagnet::OnContactEnter(const Contact& contact) {
 }
 
 void scrMagnet::OnContactStay(const Contact& contact) {
-  if (contact.gameObject) LogLine("Magnet touching " + contact.gameObject->name);
+  if (contact.gameObject) LogLine("Magnet touching ", contact.gameObject->name);
 }
 
 }  // namespace mp

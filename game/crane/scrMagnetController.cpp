@@ -64,8 +64,7 @@ bool scrMagnetController::AnyRay(vec3 step, float scale, int from, int to, vec3 
                                  float length) const {
   vec3 origin = magnetTransform()->position();
   for (int k = from; k <= to; ++k)
-    if (!Physics().RaycastAll(origin + step * (float(k) * scale), direction, length).empty())
-      return true;
+    if (Physics().Raycast(origin + step * (float(k) * scale), direction, length)) return true;
   return false;
 }
 
@@ -90,9 +89,10 @@ bool scrMagnetController::JunkSweeps() const {
   Transform& m = *magnetTransform();
   bool hit = false;
   for (vec3 origin : {m.position(), m.position() + m.up() * 8.0f}) {
-    for (const RaycastHit& h : Physics().SphereCastAll(origin, sphereCastRadius, m.right())) {
+    Physics().SphereCastAll(origin, sphereCastRadius, m.right(), sweepHits_);
+    for (const RaycastHit& h : sweepHits_) {
       if (!h.collider || !h.collider->gameObject().CompareTag("Junk")) continue;
-      LogLine(h.collider->gameObject().name);
+      LogLine(h.collider->gameObject().name, {});
       hit = true;
     }
   }

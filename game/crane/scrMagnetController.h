@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/core.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Joystick.h"
 
 namespace mp {
@@ -78,6 +79,7 @@ class scrMagnetController : public Behaviour {
   bool isWorking_ = false;
   float powerScale_ = 1.2f;  // m, the length of the blocking probes
   bool dataOk_ = true;
+  mutable std::vector<RaycastHit> sweepHits_;  // JunkSweeps' storage, kept from frame to frame
 };
 
 }  // namespace mp

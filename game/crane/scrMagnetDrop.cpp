@@ -29,11 +29,11 @@ float HeightOf(Ref<Transform> scrGameManager::*field, float fallback) {
 }  // namespace
 
 void scrMagnet::Drop() {
-  auto state = std::make_shared<DropState>();
   if (scrCanvasManager::manager) scrCanvasManager::manager->ClearFullText();
   isVibrateBussy_ = false;
   std::erase_if(junks, [](const Ref<scrJunk>& j) { return !j; });
-  if (junks.empty()) return;
+  if (junks.empty()) return;  // asked every frame the crane rests at home: nothing to make
+  auto state = std::make_shared<DropState>();
   if (scrGameManager::manager) scrGameManager::manager->PlayShredderSfx();
 
   size_t point = 0;

@@ -68,7 +68,7 @@ Sequence scrGameManager::ChangeStringEnumarator(Ref<Text> _text, std::string _va
   if (!std::isfinite(step) || step < 0) step = 0;
   for (size_t i = 0; i <= ends.size(); ++i) {
     if (!_text) co_return;
-    _text->SetText(i == 0 ? std::string() : _val.substr(0, ends[i - 1]));
+    _text->SetText(std::string_view(_val).substr(0, i == 0 ? 0 : ends[i - 1]));
     co_await WaitSeconds{step};
   }
 }

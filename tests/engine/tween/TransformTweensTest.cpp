@@ -299,5 +299,47 @@ TEST_F(TransformTweensTest, KillingAShakeWithCompletingPutsTheTransformHome) {
   EXPECT_EQ(t.localRotation(), quat(1, 0, 0, 0));
 }
 
+// Rotation shakes of one transform overlap when a new one starts every frame; only the last
+// one's turn stands at the end of a frame, so the earlier ones' are not worked out. Callback
+// tweens between them (which see the turn written so far) must not change what happens: the
+// rotations after each frame are the same with and without them, and a callback after the
+// only shake sees exactly the turn that frame ends with.
+struct OverlapRun {
+  std::vector<quat> after;  // the rotation after each frame
+  std::vector<quat> seen;   // what the callback after the first shake saw, each frame
+};
+
+OverlapRun RunOverlappingShakes(bool callbacks) {
+  World world;
+  TweenManager tweens{[](const std::string&) {}};
+  Transform& t = world.CreateObject("item").transform();
+  t.SetLocalRotation(EulerToQuat(vec3(0, 45, 0)));
+  OverlapRun run;
+  float a = 0, b = 0;
+  tweens.ShakeRotation(t, 1.0f, vec3(40), 10, 30, false, true);
+  if (callbacks) tweens.To(&a, 1, 2).OnUpdate([&] { run.seen.push_back(t.localRotation()); });
+  for (int frame = 0; frame < 90; ++frame) {
+    if (frame >= 3 && frame < 40) {  // one more shake a frame, as the shredder starts them
+      tweens.ShakeRotation(t, 0.5f, vec3(40), 10, 30, false, true);
+      if (callbacks) tweens.To(&b, 1, 2).OnUpdate([&] { (void)t.localRotation(); });
+    }
+    tweens.Update(kFrame);
+    run.after.push_back(t.localRotation());
+  }
+  return run;
+}
+
+TEST_F(TransformTweensTest, OverlappingRotationShakesEndEachFrameAsIfEachWereWrittenInTurn) {
+  OverlapRun plain = RunOverlappingShakes(false);
+  OverlapRun watched = RunOverlappingShakes(true);
+  ASSERT_EQ(plain.after.size(), watched.after.size());
+  for (size_t i = 0; i < plain.after.size(); ++i)
+    EXPECT_EQ(plain.after[i], watched.after[i]) << "frame " << i;
+  // Before the second shake starts, the callback right after the first sees the frame's turn.
+  ASSERT_GE(watched.seen.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(watched.seen[i], watched.after[i]) << "frame " << i;
+  EXPECT_GT(AngleBetween(watched.after[1], EulerToQuat(vec3(0, 45, 0))), 0.1f);  // it shook
+}
+
 }  // namespace
 }  // namespace mp
