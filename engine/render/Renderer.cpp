@@ -526,8 +526,9 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   const size_t layerFloats = picture_.size() - layersAt_;
   const bool sameLayers =
       layerFloats == lastPicture_.size() - lastLayersAt_ &&
-      std::memcmp(picture_.data() + layersAt_, lastPicture_.data() + lastLayersAt_,
-                  layerFloats * sizeof(float)) == 0;
+      (layerFloats == 0 ||  // no memcmp of the empty picture before the first frame
+       std::memcmp(picture_.data() + layersAt_, lastPicture_.data() + lastLayersAt_,
+                   layerFloats * sizeof(float)) == 0);
   const bool keep = keepSettledPicture && same && scene_->HasPicture(width, height) &&
                     scene_->stats().shadowsCurrent;
   std::swap(picture_, lastPicture_);
