@@ -12,7 +12,8 @@
 // assets folder) draws that level instead, twice: its menu ("<level> menu", after it has run
 // for --settle seconds, 3) and its play ("<level> play": the play button pressed and the
 // autoplay bot working the machine, so junk moves and is shredded with its effects), the
-// world stepping between frames; repeatable. `--phase menu|play` measures one of the two;
+// world stepping between frames; repeatable. `--phase menu|play` measures one of the two,
+// `--phase win` only "NAME+win" (below) after the play's warm-up;
 // `--fixed-scale` keeps the 3D at full resolution (for instruction counts under callgrind),
 // `--scale S` at S; `--samples N` draws the 3D with N samples a pixel (0: one). With --effects each
 // level is measured twice more: "NAME+effects" with the game's feedback in play at its busiest (a
@@ -320,7 +321,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
                    "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
-                   "[--phase menu|play] [--warmup N] [--fixed-scale] [--scale S] "
+                   "[--phase menu|play|win] [--warmup N] [--fixed-scale] [--scale S] "
                    "[--samples N] [--effects]\n");
       return false;
     }
@@ -449,7 +450,8 @@ int main(int argc, char** argv) {
       PrintLine(name + " menu", t, empty, renderer->stats());
       shoot();
     }
-    if (!args.phase.empty() && args.phase != "play") continue;
+    const bool winOnly = args.phase == "win";
+    if (!args.phase.empty() && args.phase != "play" && !winOnly) continue;
     // Play: the bot presses play and works the machine through the input channels, as
     // `magpile run --autoplay` drives it; measured once the machine has been at work a while.
     mp::app::AutoplaySession bot;
@@ -464,11 +466,14 @@ int main(int argc, char** argv) {
       bot.AfterFrame(world);
     };
     for (int i = 0; i < 5 * 60; ++i) step();
-    Timing t = Time(*window, args.frames, draw, step, true, report);
-    PrintLine(name + " play", t, empty, renderer->stats());
-    shoot();
-    if (!args.effects) continue;
+    if (!winOnly) {
+      Timing t = Time(*window, args.frames, draw, step, true, report);
+      PrintLine(name + " play", t, empty, renderer->stats());
+      shoot();
+    }
+    if (!args.effects && !winOnly) continue;
     for (bool win : {false, true}) {
+      if (winOnly && !win) continue;
       int frame = 0;
       Timing busy = Time(
           *window, args.frames, draw,
@@ -478,6 +483,7 @@ int main(int argc, char** argv) {
           },
           true, report);
       PrintLine(name + (win ? "+win" : "+effects"), busy, empty, renderer->stats());
+      if (winOnly) shoot();
     }
   }
   return code;

@@ -14,15 +14,18 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aSharpness;
+layout(location = 4) in vec4 aVeil;
 uniform mat4 uTransform;
 out vec2 vUv;
 out vec4 vColor;
 out float vSharpness;
+out vec4 vVeil;
 void main() {
   gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
   vUv = aUv;
   vColor = aColor;
   vSharpness = aSharpness;
+  vVeil = aVeil;
 }
 )";
 
@@ -60,6 +63,20 @@ void main() {
 }
 )";
 
+// A sprite under a folded cover: the cover's colour mixed in as its blend would have.
+const char* kVeiledSpriteFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vVeil;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+  vec4 c = vColor * textureLod(uTexture, vUv, 0.0);
+  outColor = vec4(c.rgb * vVeil.a + vVeil.rgb, c.a);
+}
+)";
+
 // Text on a flat screen layer: the slope of the field is known per glyph, so the edge is
 // one multiply-add and a clamp instead of derivatives and a smoothstep.
 const char* kScreenTextFragment = R"(#version 300 es
@@ -91,6 +108,13 @@ uint32_t Pack(vec4 c) {
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
+vec4 Unpack(uint32_t c) {
+  auto f = [&](int shift) { return float((c >> shift) & 255u) / 255.0f; };
+  return {f(0), f(8), f(16), f(24)};
+}
+
+constexpr uint32_t kNoVeil = 255u << 24;  // nothing added, all of the sprite kept
+
 }  // namespace
 
 QuadBatch::~QuadBatch() {
@@ -105,7 +129,7 @@ QuadBatch::~QuadBatch() {
 bool QuadBatch::Init(unsigned whiteTexture, std::string& error) {
   white_ = whiteTexture;
   const char* fragments[kKinds] = {kSolidFragment, kSpriteFragment, kTextFragment,
-                                   kScreenTextFragment};
+                                   kScreenTextFragment, kVeiledSpriteFragment};
   for (int k = 0; k < kKinds; ++k) {
     programs_[k] = BuildProgram(kVertex, fragments[k], error);
     if (!programs_[k]) return false;
@@ -127,6 +151,8 @@ bool QuadBatch::Init(unsigned whiteTexture, std::string& error) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), (void*)offsetof(Vtx, color));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, sharpness));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), (void*)offsetof(Vtx, veil));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBindVertexArray(0);
   nearestSampler_ = ClampedSampler(GL_NEAREST);
@@ -138,29 +164,121 @@ void QuadBatch::Begin(const glm::mat4& transform, bool depthTest) {
   transform_ = transform;
   depth_ = depthTest;
   vertices_.clear();
+  boxes_.clear();
+  nextInRun_.clear();
   runs_.clear();
+  foldCovers_ = false;
+  veilKeep_ = 1;
+  veilAdd_ = vec4(0);
+}
+
+void QuadBatch::FoldCovers(vec2 min, vec2 max) {
+  foldCovers_ = true;
+  cover_ = {min, max};
+}
+
+void QuadBatch::Fold(vec4 color) {
+  const float a = color.a;
+  const vec4 add(vec3(color) * a, a);
+  veilKeep_ *= 1 - a;
+  veilAdd_ = veilAdd_ * (1 - a) + add;
+  if (a >= 1) {  // nothing gathered before shows
+    vertices_.clear();
+    boxes_.clear();
+    nextInRun_.clear();
+    runs_.clear();
+    return;
+  }
+  // A quad under the cover shows its colour mixed with the cover's; its own share of the
+  // pixel (alpha) stays. Plain colour and text take it in their vertex colour, sprites
+  // (whose colour is the texel's times the tint) in their veil.
+  for (Run& r : runs_) {
+    if (r.kind == kSprite) r.kind = kVeiledSprite;
+    for (int q = r.head; q >= 0; q = nextInRun_[size_t(q)])
+      for (int v = 0; v < 4; ++v) {
+        Vtx& x = vertices_[size_t(q) * 4 + size_t(v)];
+        if (r.kind == kVeiledSprite) {
+          vec4 veil = Unpack(x.veil);
+          x.veil = Pack(vec4(vec3(veil) * (1 - a) + vec3(add), veil.a * (1 - a)));
+        } else {
+          vec4 c = Unpack(x.color);
+          x.color = Pack(vec4(vec3(c) * (1 - a) + vec3(add), c.a));
+        }
+      }
+  }
 }
 
 void QuadBatch::Add(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture, int kind,
                     bool opaqueTexels, bool nearest, float sharpness) {
   if (color.a <= 0) return;
+  const Box box{glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])),
+                glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+  if (kind == kSolid && foldCovers_ && glm::all(glm::lessThanEqual(box.min, cover_.min)) &&
+      glm::all(glm::greaterThanEqual(box.max, cover_.max))) {
+    Fold(color);
+    return;
+  }
   uint32_t packed = Pack(color);
-  vertices_.push_back({c[0], uv0, packed, sharpness});
-  vertices_.push_back({c[1], {uv1.x, uv0.y}, packed, sharpness});
-  vertices_.push_back({c[2], uv1, packed, sharpness});
-  vertices_.push_back({c[3], {uv0.x, uv1.y}, packed, sharpness});
-  int quad = int(vertices_.size() / 4) - 1;
+  vertices_.push_back({c[0], uv0, packed, sharpness, kNoVeil});
+  vertices_.push_back({c[1], {uv1.x, uv0.y}, packed, sharpness, kNoVeil});
+  vertices_.push_back({c[2], uv1, packed, sharpness, kNoVeil});
+  vertices_.push_back({c[3], {uv0.x, uv1.y}, packed, sharpness, kNoVeil});
+  boxes_.push_back(box);
+  nextInRun_.push_back(-1);
+  const int quad = int(boxes_.size()) - 1;
   // Blending reads and mixes the pixel below: the software renderer saves that on quads
   // whose every pixel is opaque (the colour and each texel it fetches).
   bool blend = packed >> 24 != 255 || kind == kField || kind == kScreenText ||
                (kind == kSprite && !opaqueTexels);
-  Run& last = runs_.empty() ? runs_.emplace_back(Run{texture, kind, blend, nearest, quad, 0})
-                            : runs_.back();
-  if (last.kind == kind && last.blend == blend && last.nearest == nearest &&
-      (kind == kSolid || last.texture == texture))
-    ++last.count;
-  else
-    runs_.push_back({texture, kind, blend, nearest, quad, 1});
+  // The latest run drawn the same way takes the quad, unless a quad of a run after it
+  // overlaps the quad (drawing it earlier would then change what shows on top).
+  for (int r = int(runs_.size()) - 1; r >= 0; --r) {
+    Run& run = runs_[r];
+    if (run.kind == kind && run.blend == blend && run.nearest == nearest &&
+        (kind == kSolid || run.texture == texture)) {
+      ++run.count;
+      run.bounds = {glm::min(run.bounds.min, box.min), glm::max(run.bounds.max, box.max)};
+      nextInRun_[size_t(run.last)] = quad;
+      run.last = quad;
+      return;
+    }
+    if (RunOverlaps(r, box)) break;
+  }
+  runs_.push_back({texture, kind, blend, nearest, 0, 1, box, quad, quad});
+}
+
+bool QuadBatch::RunOverlaps(int r, const Box& box) const {
+  if (!runs_[r].bounds.Overlaps(box)) return false;
+  for (int q = runs_[r].head; q >= 0; q = nextInRun_[size_t(q)])
+    if (boxes_[size_t(q)].Overlaps(box)) return true;
+  return false;
+}
+
+void QuadBatch::DrawVeil() {
+  if (veilKeep_ >= 1) return;
+  // The veil as the one cover that gives it: colour add / (1 - keep) at alpha 1 - keep.
+  const float a = 1 - veilKeep_;
+  const uint32_t color = Pack(vec4(vec3(veilAdd_) / a, a));
+  const Box& b = cover_;
+  veilQuad_ = {{b.min, {0, 0}, color, 0, kNoVeil},
+               {{b.max.x, b.min.y}, {0, 0}, color, 0, kNoVeil},
+               {b.max, {0, 0}, color, 0, kNoVeil},
+               {{b.min.x, b.max.y}, {0, 0}, color, 0, kNoVeil}};
+  veilRun_.assign(1, Run{white_, kSolid, a < 1, false, 0, 1, b, 0, 0});
+  Draw(transform_, depth_, veilQuad_, veilRun_);
+}
+
+void QuadBatch::Order(std::vector<Vtx>& vertices) {
+  int first = 0;
+  for (Run& r : runs_) {
+    r.first = first;
+    first += r.count;
+  }
+  vertices.resize(vertices_.size());
+  auto to = vertices.begin();
+  for (const Run& r : runs_)
+    for (int q = r.head; q >= 0; q = nextInRun_[size_t(q)])
+      to = std::copy_n(vertices_.begin() + ptrdiff_t(q) * 4, 4, to);
 }
 
 void QuadBatch::Quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture,
@@ -189,18 +307,17 @@ void QuadBatch::GlyphRect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2
 }
 
 void QuadBatch::End() {
-  Draw(transform_, depth_, vertices_, runs_);
-  vertices_.clear();
-  runs_.clear();
+  Order(ordered_);
+  Draw(transform_, depth_, ordered_, runs_);
+  Begin(transform_, depth_);
 }
 
 void QuadBatch::EndInto(Layer& layer) {
   layer.transform = transform_;
   layer.depth = depth_;
-  std::swap(layer.vertices, vertices_);
+  Order(layer.vertices);
   std::swap(layer.runs, runs_);
-  vertices_.clear();
-  runs_.clear();
+  Begin(transform_, depth_);
 }
 
 void QuadBatch::Draw(const Layer& layer) {
@@ -251,7 +368,7 @@ void QuadBatch::Draw(const glm::mat4& transform, bool depth, const std::vector<V
       glUseProgram(programs_[program]);
       glUniformMatrix4fv(transformAt_[program], 1, GL_FALSE, glm::value_ptr(transform));
     }
-    if (r.kind != kSolid) {
+    if (r.kind != kSolid) {  // every other kind samples its texture
       glBindTexture(GL_TEXTURE_2D, r.texture);
       glBindSampler(0, r.nearest ? nearestSampler_ : linearSampler_);
     }

@@ -1,7 +1,10 @@
 // QuadBatch: the interface's 2D drawing. Textured, tinted quads (images, slider fills,
 // text glyphs from the distance-field font) gathered in order and drawn in as few draws as
-// the texture changes allow. Coordinates are pixels from the top left, or canvas units
-// mapped by a matrix for world-space canvases. Owned by the Renderer.
+// the texture changes allow: a quad joins the last run drawn the same way when no quad
+// gathered after that run overlaps it, so the picture is the one drawing in order gives
+// (each draw costs the software renderer more than a small quad's pixels). Coordinates are
+// pixels from the top left, or canvas units mapped by a matrix for world-space canvases.
+// Owned by the Renderer.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +41,17 @@ class QuadBatch {
   // no screen-space derivative.
   void GlyphRect(vec2 min, vec2 max, vec4 color, unsigned texture, vec2 uv0, vec2 uv1,
                  float sharpness);
+  // Plain colour quads that cover the whole of min..max (the screen) from here on are not
+  // drawn: each is folded into the colours of what was gathered before it and into the
+  // veil, which whoever draws under the layer applies (the picture of the 3D). A dimming
+  // panel over the screen then costs no pass over it. Off after Begin.
+  void FoldCovers(vec2 min, vec2 max);
+  // What the folded covers do to a colour under them: colour * keep + add (alpha too).
+  float veilKeep() const { return veilKeep_; }
+  vec4 veilAdd() const { return veilAdd_; }
+  // Draws the veil over the whole cover, for when nothing under the layer applied it; call
+  // before End.
+  void DrawVeil();
   // Draws what was gathered since Begin.
   void End();
 
@@ -47,6 +61,8 @@ class QuadBatch {
   void EndInto(Layer& layer);
   void Draw(const Layer& layer);
   int drawCalls() const { return drawCalls_; }
+  // Draws the gathered quads need, so far (the runs, after joining).
+  int runCount() const { return int(runs_.size()); }
   void ResetStats() { drawCalls_ = 0; }
 
  private:
@@ -55,23 +71,39 @@ class QuadBatch {
     vec2 uv;
     uint32_t color;
     float sharpness;  // glyphs on screen layers; 0 elsewhere
+    uint32_t veil;    // veiled sprites: rgb added, alpha the share of the sprite kept
   };
-  // Plain colour, sprite, distance-field text (any layer), text on a screen layer.
-  static constexpr int kKinds = 4;
-  enum Kind { kSolid, kSprite, kField, kScreenText };
+  // Plain colour, sprite, distance-field text (any layer), text on a screen layer, sprite
+  // under a folded cover.
+  static constexpr int kKinds = 5;
+  enum Kind { kSolid, kSprite, kField, kScreenText, kVeiledSprite };
+  struct Box {
+    vec2 min, max;
+    bool Overlaps(const Box& o) const {
+      return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+  };
   struct Run {
     unsigned texture;
     int kind;
     bool blend;    // false: every pixel of the run is opaque and simply replaces what is under it
     bool nearest;  // sampled texel for pixel
-    int first, count;
+    int first, count;  // quads, in the drawn order
+    Box bounds;        // of its quads, while gathering
+    int head, last;    // its first and last quad in the order gathered
   };
+  // Folds a plain `color` cover into everything gathered so far and into the veil.
+  void Fold(vec4 color);
+  // Whether any quad of run `r` overlaps `box`.
+  bool RunOverlaps(int r, const Box& box) const;
+  // Puts the gathered quads in run order into `vertices` and sets each run's first quad.
+  void Order(std::vector<Vtx>& vertices);
   void Draw(const glm::mat4& transform, bool depth, const std::vector<Vtx>& vertices,
             const std::vector<Run>& runs);
   void Add(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture, int kind,
            bool opaqueTexels, bool nearest, float sharpness);
   unsigned programs_[kKinds] = {};
-  int transformAt_[kKinds] = {-1, -1, -1, -1};
+  int transformAt_[kKinds] = {-1, -1, -1, -1, -1};
   unsigned nearestSampler_ = 0, linearSampler_ = 0;  // clamped; sprites and glyphs
   unsigned white_ = 0;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
@@ -79,8 +111,18 @@ class QuadBatch {
   int indexQuads_ = 0;
   glm::mat4 transform_{1};
   bool depth_ = false;
-  std::vector<Vtx> vertices_;
+  bool foldCovers_ = false;
+  Box cover_{};
+  float veilKeep_ = 1;
+  vec4 veilAdd_{0};
+  std::vector<Vtx> veilQuad_;  // DrawVeil's quad and run
+  std::vector<Run> veilRun_;
+  std::vector<Vtx> vertices_;   // four a quad, in the order gathered
+  std::vector<Box> boxes_;      // a quad's bounds, in the order gathered
+  std::vector<int> runOf_;      // a quad's run, in the order gathered
+  std::vector<int> nextInRun_;  // the next quad of the same run, or -1
   std::vector<Run> runs_;
+  std::vector<Vtx> ordered_;  // End's vertices in run order
   int drawCalls_ = 0;
 };
 

@@ -288,17 +288,26 @@ struct Renderer::Interface {
 
   void DrawImage(const Image& image, const Rect& rect, float fill, vec4 tint) {
     if (fill <= 0) return;
-    const TextureInfo& tex = r.textures_->Get(image.sprite);
+    const TextureInfo* tex = &r.textures_->Get(image.sprite);
     vec2 max = rect.max();
     max.x = rect.min.x + rect.size.x * fill;
-    // Texel for pixel on a screen layer: nearest sampling reads one texel, not four.
-    vec2 misfit = glm::abs(rect.size - vec2(tex.width, tex.height));
+    // Texel for pixel on a screen layer: nearest sampling reads one texel, not four. A
+    // sprite drawn at another size is resampled to it once its size holds still.
+    vec2 misfit = glm::abs(rect.size - vec2(tex->width, tex->height));
+    if (!canvas->worldSpace && (misfit.x >= 0.5f || misfit.y >= 0.5f))
+      if (const TextureInfo* sized =
+              r.textures_->Resampled(image.sprite, glm::ivec2(glm::round(rect.size)), r.frame_)) {
+        tex = sized;
+        misfit = vec2(0);
+      }
+    // The corners' texture coordinates, in the part of the texture that is the image.
+    auto uv = [&](vec2 t) { return tex->uvMin + t * (tex->uvMax - tex->uvMin); };
     if (!canvas->worldSpace && misfit.x < 0.5f && misfit.y < 0.5f)
-      r.quads_->PixelExactRect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0},
-                               tex.opaque);
+      r.quads_->PixelExactRect(rect.min, max, image.color * tint, tex->id, uv({0, 1}),
+                               uv({fill, 0}), tex->opaque);
     else
-      r.quads_->Rect(rect.min, max, image.color * tint, tex.id, {0, 1}, {fill, 0}, false,
-                     tex.opaque);
+      r.quads_->Rect(rect.min, max, image.color * tint, tex->id, uv({0, 1}), uv({fill, 0}), false,
+                     tex->opaque);
   }
 
   void DefaultSliderFill(const Slider& s, const Rect& rect, bool hasTrack) {
@@ -424,11 +433,12 @@ void Renderer::DescribePicture(const SceneFrame& frame, int width, int height,
   }
 }
 
-void Renderer::DrawInterface(World& world, vec2 screen, float realDt) {
+void Renderer::GatherInterface(World& world, vec2 screen, float realDt) {
   Interface ui{*this, world, screen};
   if (auto* events = world.GetSystem<EventSystem>(); events && world.input.GetMouseButton(0))
     ui.pressed = events->selected();
   quads_->Begin(glm::ortho(0.0f, screen.x, screen.y, 0.0f, -1.0f, 1.0f));
+  quads_->FoldCovers(vec2(0), screen);
   for (Canvas* c : canvases_) {
     if (c->worldSpace) continue;
     ui.canvas = c;
@@ -465,7 +475,6 @@ void Renderer::DrawInterface(World& world, vec2 screen, float realDt) {
                    tex.opaque);
     }
   }
-  quads_->End();
 }
 
 void Renderer::Render(World& world, int width, int height, float realDt) {
@@ -495,8 +504,11 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
     scene_->Draw(frame, width, height, keepSettledPicture && same);
     for (size_t i = 0; i < layerCount_; ++i) quads_->Draw(layers_[i]);
   }
-  scene_->Present(width, height);
-  DrawInterface(world, screen, realDt);
+  // The interface is gathered first: a dimming cover over the whole screen is folded into
+  // the picture's pass instead of blending over every pixel again.
+  GatherInterface(world, screen, realDt);
+  if (!scene_->Present(width, height, quads_->veilKeep(), quads_->veilAdd())) quads_->DrawVeil();
+  quads_->End();
   stats_.resolutionScale = scale_.scale();
   stats_.pictureKept = keep;
   const SceneStats& s = scene_->stats();  // of the frame that drew the picture
@@ -512,8 +524,10 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   }
   stats_.interfaceDrawCalls = quads_->drawCalls();
   // Forget the layouts of labels that were not drawn for a while.
-  if (frame_ % 120 == 0)
+  if (frame_ % 120 == 0) {
     std::erase_if(texts_, [&](const auto& kv) { return kv.second->seen < frame_ - 120; });
+    textures_->ForgetResampledBefore(frame_ - 120);
+  }
 }
 
 }  // namespace mp::render

@@ -81,7 +81,8 @@ class Renderer {
   // Everything the 3D picture shows, to tell a frame that would draw the same picture.
   void DescribePicture(const SceneFrame& frame, int width, int height,
                        std::vector<float>& out) const;
-  void DrawInterface(World& world, vec2 screen, float realDt);
+  // The screen-space canvases, the vibration glow and the cursor, into quads_.
+  void GatherInterface(World& world, vec2 screen, float realDt);
   // Bakes the font on first use (only frames with text pay for it); false when it is missing.
   bool EnsureFont();
 

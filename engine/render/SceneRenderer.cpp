@@ -138,10 +138,17 @@ void main() {
 // simple also suits its fast path for copies).
 const char* kPresentVertex = R"(
 out vec2 vUv;
+#ifdef VEILED
+uniform vec4 uKeep;
+out vec4 vKeep;
+#endif
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vUv = p * 0.5 + 0.5;
   gl_Position = vec4(p, 0.0, 1.0);
+#ifdef VEILED
+  vKeep = uKeep;
+#endif
 }
 )";
 
@@ -151,6 +158,28 @@ in vec2 vUv;
 uniform sampler2D uPicture;
 out vec4 outColor;
 void main() { outColor = texture(uPicture, vUv); }
+)";
+
+// The same under a dimming cover of the interface, folded in: a black one only scales the
+// colour, which the software renderer's fast path still takes (as an interpolated colour:
+// a uniform costs it more); one of another colour adds to it too.
+const char* kDimmedPresentFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vKeep;
+uniform sampler2D uPicture;
+out vec4 outColor;
+void main() { outColor = texture(uPicture, vUv) * vKeep; }
+)";
+
+const char* kVeiledPresentFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vKeep;
+uniform sampler2D uPicture;
+uniform vec4 uAdd;
+out vec4 outColor;
+void main() { outColor = texture(uPicture, vUv) * vKeep + uAdd; }
 )";
 
 struct Plane {
@@ -256,6 +285,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &m.texture);
   }
   glDeleteProgram(presentProgram_);
+  for (const VeiledPresent& v : veiledPresent_) glDeleteProgram(v.program);
   glDeleteSamplers(1, &groundSampler_);
   glDeleteVertexArrays(1, &presentVao_);
   glDeleteFramebuffers(1, &picture_.fbo);
@@ -305,6 +335,15 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
   if (billboardProgram_)
     presentProgram_ = BuildProgram((kHeader + kPresentVertex).c_str(),
                                    (kHeader + kPresentFragment).c_str(), error);
+  const std::string veiled = kHeader + "#define VEILED\n" + kPresentVertex;
+  for (int k = 0; k < 2 && presentProgram_; ++k) {
+    VeiledPresent& v = veiledPresent_[k];
+    const char* fragment = k == 0 ? kDimmedPresentFragment : kVeiledPresentFragment;
+    v.program = BuildProgram(veiled.c_str(), (kHeader + fragment).c_str(), error);
+    if (!v.program) return false;
+    v.keep = glGetUniformLocation(v.program, "uKeep");
+    v.add = glGetUniformLocation(v.program, "uAdd");
+  }
   if (!presentProgram_) return false;
   shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uLightViewProj");
   glGenVertexArrays(1, &presentVao_);
@@ -523,16 +562,25 @@ void SceneRenderer::ResolveSamples(int width, int height) {
   glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, drawn);
 }
 
-void SceneRenderer::Present(int width, int height) {
+bool SceneRenderer::Present(int width, int height, float veilKeep, vec4 veilAdd) {
   if (resolve_ != Resolve::None) ResolveSamples(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
   glViewport(0, 0, width, height);
-  if (!picture_.valid || picture_.failed) return;
+  if (!picture_.valid || picture_.failed) return false;
   const Picture& p = picture_;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(presentProgram_);
+  if (veilKeep < 1) {
+    const bool black = veilAdd.r <= 0 && veilAdd.g <= 0 && veilAdd.b <= 0;
+    const VeiledPresent& v = veiledPresent_[black ? 0 : 1];
+    glUseProgram(v.program);
+    // Alpha: the cover's share added (the picture's alpha is one).
+    glUniform4f(v.keep, veilKeep, veilKeep, veilKeep, black ? veilKeep + veilAdd.a : veilKeep);
+    if (!black) glUniform4fv(v.add, 1, &veilAdd[0]);
+  } else {
+    glUseProgram(presentProgram_);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, p.color);
   // Texel for pixel at full resolution; bilinear when scaled up.
@@ -542,6 +590,7 @@ void SceneRenderer::Present(int width, int height) {
   glBindVertexArray(presentVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  return true;
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture) {

@@ -87,7 +87,9 @@ class SceneRenderer {
   // Copies the picture, scaled up, into the framebuffer that was bound when Draw (or the
   // last Present) was called, and binds that one again with a full `width` x `height`
   // viewport. The picture stays: a frame with nothing new in the 3D presents it again.
-  void Present(int width, int height);
+  // Shown as colour * `veilKeep` + `veilAdd` (a dimming cover of the interface folded in).
+  // False when there was no picture to show (the 3D went straight to the screen).
+  bool Present(int width, int height, float veilKeep = 1, vec4 veilAdd = vec4(0));
   // True when the picture holds a frame drawn for this screen size and scale.
   bool HasPicture(int width, int height) const;
   // The 3D's share of the screen's resolution on each axis, 0.5..1 (see ResolutionScale).
@@ -200,7 +202,12 @@ class SceneRenderer {
   };
   LitProgram plain_, textured_;  // untextured materials skip the texture fetch
   unsigned shadowProgram_ = 0, billboardProgram_ = 0, presentProgram_ = 0, presentVao_ = 0;
-  unsigned groundSampler_ = 0;  // planes: bilinear without mip levels
+  struct VeiledPresent {
+    unsigned program = 0;
+    int keep = -1, add = -1;
+  };
+  VeiledPresent veiledPresent_[2];  // under a black cover (scaled only), under any cover
+  unsigned groundSampler_ = 0;      // planes: bilinear without mip levels
   int shadowViewProj_ = -1;
   unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
   // Two maps for the frames (one drawn while the other is read), then the settled one.

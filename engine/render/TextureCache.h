@@ -1,9 +1,12 @@
 // TextureCache: PNG textures and sprites by name, loaded once from under the assets folder
-// (stb_image) and kept as GL textures for the renderer's life. Owned by the Renderer.
+// (stb_image) and kept as GL textures for the renderer's life; beside them, sprites
+// resampled to the size they are drawn at, so that the interface draws them texel for
+// pixel. Owned by the Renderer.
 // A name that leaves the folder (by its parts or by a symbolic link) or names no file gets
 // the white texture and one log line.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +22,9 @@ struct TextureInfo {
   int width = 1;
   int height = 1;
   bool opaque = true;  // every texel has alpha 255: drawn untinted it needs no blending
+  // Where in texture `id` the image lies (GL texture coordinates: v = 0 at its bottom);
+  // part of an atlas for resampled sprites.
+  vec2 uvMin{0}, uvMax{1};
 };
 
 class TextureCache {
@@ -35,9 +41,41 @@ class TextureCache {
   const TextureInfo& white() const { return white_; }
   // Adds or replaces a texture from RGBA8 pixels (top row first), for tests and generated images.
   const TextureInfo& Put(std::string name, int width, int height, const unsigned char* rgba);
+  // The texture of `name` resampled to `size` texels as bilinear sampling of its first level
+  // would draw it there (edges clamped), to be drawn texel for pixel with nearest sampling:
+  // a fetch of one texel a pixel instead of four. Made for a size asked for on two frames in
+  // a row (`frame` counts them), so that a sprite whose size animates gets none; nullptr
+  // until then, and for a missing texture.
+  const TextureInfo* Resampled(std::string_view name, glm::ivec2 size, int frame);
+  // Drops the resampled sprites not asked for since frame `frame`.
+  void ForgetResampledBefore(int frame);
+  // Resampled sprites share this many texels a side of one atlas texture (those that fit),
+  // so that quads of several of them are drawn together.
+  static constexpr int kAtlasSize = 1024;
 
  private:
   TextureInfo Load(const std::string& name);
+  struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // top row first
+  };
+  struct Sized {
+    TextureInfo texture;  // id 0: asked for once, not made yet
+    int lastAsked = 0;
+  };
+  // Drops the resampled sprites of texture `id`.
+  void ForgetResampledOf(unsigned id);
+  // Stores w x h texels (top row first) in the atlas; false when they do not fit.
+  bool PlaceInAtlas(int w, int h, const unsigned char* rgba, TextureInfo& out);
+  void DeleteSized(const TextureInfo& t);
+  struct Atlas {
+    unsigned id = 0;
+    int x = 0, y = 0, rowHeight = 0;  // the shelf being filled, from the bottom left
+    int placed = 0;                   // sprites in it now
+  };
+  Atlas atlas_;
+  std::map<unsigned, Pixels> pixels_;  // of each loaded or put texture, by its GL name
+  std::map<uint64_t, Sized> sized_;    // by the source's GL name, width and height
 
   std::vector<std::string> folders_;
   LogFn log_;

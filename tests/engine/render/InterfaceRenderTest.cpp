@@ -2,8 +2,11 @@
 // slider fills, the pressed and disabled looks of buttons, the joystick's handle, text in
 // colour runs with alignment, world-space canvases where their objects stand, the cursor.
 #include <filesystem>
+#include <utility>
 
 #include "RenderFixture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 
 namespace mp::test {
 namespace {
@@ -286,6 +289,162 @@ TEST_F(InterfaceRender, OpaqueAndTranslucentSpritesOverTheScene) {
   EXPECT_TRUE(Near(px.At(120, 120), {0, 128, 127, 255}));
   EXPECT_TRUE(Near(px.At(160, 160), {0, 0, 0, 255})) << "the opaque sprite covers";
   EXPECT_TRUE(Near(px.At(200, 200), {0, 128, 0, 255})) << "blended over the opaque sprite";
+}
+
+// Two sprites of their own textures, for tests that tell draws apart.
+class BatchedInterface : public InterfaceRender {
+ protected:
+  void SetUp() override {
+    InterfaceRender::SetUp();
+    if (IsSkipped()) return;
+    namespace fs = std::filesystem;
+    dir_ = fs::path(testing::TempDir()) / "batch_assets";
+    fs::create_directories(dir_ / "textures");
+    for (auto [name, texel] : {std::pair{"red", kRed}, std::pair{"green", kGreen}}) {
+      PixelImage tex;
+      tex.width = tex.height = 2;
+      for (int i = 0; i < 16; ++i) tex.rgba.push_back(texel[i % 4]);
+      EXPECT_TRUE(WritePng(tex, (dir_ / "textures" / (std::string(name) + ".png")).string()));
+    }
+  }
+  Image& Sprite(const char* name, vec2 topLeft, vec2 size, vec4 color = vec4(1)) {
+    Image& img = AddImage(canvas(), topLeft, size, color);
+    img.sprite = name;
+    return img;
+  }
+  // Renders at 540 x 960 with the 3D at `scale`; the interface's draws in `draws`.
+  PixelImage RenderAt(float scale, int* draws = nullptr) {
+    render::RendererOptions options;
+    options.assetsDir = dir_.string();
+    std::string error;
+    auto r = render::Renderer::Create(options, error);
+    EXPECT_TRUE(r) << error;
+    if (!r) return {};
+    r->resolutionScale().adaptive = false;
+    r->resolutionScale().fixedScale = scale;
+    render::RenderTarget target(540, 960);
+    target.Bind();
+    r->Render(world(), 540, 960);
+    if (draws) *draws = r->stats().interfaceDrawCalls;
+    return target.Read();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(BatchedInterface, QuadsDrawnAlikeShareADrawUnlessOneBetweenOverlapsThem) {
+  // red, green, red in a row: the second red overlaps nothing green, so it joins the first.
+  Sprite("red", {0, 0}, {100, 100});
+  Sprite("green", {120, 0}, {100, 100});
+  Sprite("red", {240, 0}, {100, 100});
+  int draws = 0;
+  PixelImage px = RenderAt(1, &draws);
+  EXPECT_EQ(draws, 2);
+  EXPECT_TRUE(Near(px.At(290, 50), kRed));
+  // A red over the green must come after it: three draws, red on top where they overlap.
+  Sprite("red", {150, 50}, {40, 40});
+  px = RenderAt(1, &draws);
+  EXPECT_EQ(draws, 3);
+  EXPECT_TRUE(Near(px.At(170, 70), kRed)) << "drawn over the green";
+  EXPECT_TRUE(Near(px.At(200, 30), kGreen));
+  // A green after that one, over the first red only: it may not join the green run drawn
+  // before that red, and shows on top of it.
+  Sprite("green", {50, 50}, {20, 20});
+  px = RenderAt(1, &draws);
+  EXPECT_TRUE(Near(px.At(60, 60), kGreen)) << "the last quad stays on top";
+  EXPECT_TRUE(Near(px.At(170, 70), kRed));
+}
+
+TEST_F(BatchedInterface, ADimmingCoverIsFoldedIntoWhatIsUnderIt) {
+  // A green sprite and a white plain rectangle under a cover over the whole screen, a red
+  // sprite over it; the blue clear colour of the 3D under them all. The same colours
+  // whether the 3D is shown scaled up (the cover folded into that pass) or drawn straight
+  // to the screen.
+  struct Case {
+    vec4 cover;
+    glm::u8vec4 blue, green, white, half;  // under it
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0.5f},
+       {0, 0, 128, 255},
+       {0, 128, 0, 255},
+       {128, 128, 128, 255},
+       {64, 64, 128, 255}},
+      {{1, 1, 0, 0.25f},
+       {64, 64, 191, 255},
+       {64, 255, 0, 255},
+       {255, 255, 191, 255},
+       {160, 160, 191, 255}},
+      {{0.2f, 0.4f, 0.6f, 1},
+       {51, 102, 153, 255},
+       {51, 102, 153, 255},
+       {51, 102, 153, 255},
+       {51, 102, 153, 255}},
+  };
+  Sprite("green", {0, 0}, {100, 100});
+  AddImage(canvas(), {120, 0}, {100, 100}, {1, 1, 1, 1});
+  AddImage(canvas(), {240, 0}, {100, 100}, {1, 1, 1, 0.5f});  // half white over the blue
+  Image& cover = AddImage(canvas(), {0, 0}, {540, 960}, {});
+  Sprite("red", {0, 200}, {100, 100});
+  for (const Case& c : cases)
+    for (float scale : {0.5f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "cover alpha " << c.cover.a << ", scale " << scale);
+      cover.color = c.cover;
+      PixelImage px = RenderAt(scale);
+      EXPECT_TRUE(Near(px.At(400, 500), c.blue)) << "the 3D";
+      EXPECT_TRUE(Near(px.At(50, 50), c.green)) << "a sprite";
+      EXPECT_TRUE(Near(px.At(170, 50), c.white)) << "a plain rectangle";
+      EXPECT_TRUE(Near(px.At(290, 50), c.half)) << "a translucent one";
+      EXPECT_TRUE(Near(px.At(50, 250), kRed)) << "over the cover";
+    }
+}
+
+TEST_F(BatchedInterface, ASpriteResampledToItsSizeLooksAsTheFilteredOne) {
+  // Four texels (red, green / blue, white) stretched over 100 x 60 pixels: bilinear
+  // gradients. Frames after the first draw a copy resampled to that size texel for pixel;
+  // they look as the first, and so do frames after the sprite changed size. Copies share
+  // one texture, so quads of several are drawn together.
+  const unsigned char texels[] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                  0,   0, 255, 255, 255, 255, 255, 255};
+  render::RendererOptions options;
+  std::string error;
+  auto r = render::Renderer::Create(options, error);
+  ASSERT_TRUE(r) << error;
+  r->textures().Put("quad", 2, 2, texels);
+  Image& img = Sprite("quad", {10, 10}, {100, 60});
+  render::RenderTarget target(540, 960);
+  target.Bind();
+  auto frame = [&] {
+    r->Render(world(), 540, 960);
+    return target.Read();
+  };
+  r->textures().Put("other", 2, 2, texels);
+  Image& other = Sprite("other", {200, 10}, {30, 30});
+  const PixelImage filtered = frame();
+  EXPECT_EQ(r->stats().interfaceDrawCalls, 2) << "two textures";
+  for (int f = 0; f < 3; ++f) {
+    PixelImage px = frame();
+    for (int y = 10; y < 70; y += 7)
+      for (int x = 10; x < 110; x += 9)
+        ASSERT_TRUE(Near(px.At(x, y), filtered.At(x, y), 3)) << x << ", " << y << " frame " << f;
+  }
+  EXPECT_EQ(r->stats().interfaceDrawCalls, 1) << "the resampled copies share a texture";
+  other.gameObject().SetActive(false);
+  EXPECT_TRUE(Near(filtered.At(12, 12), kRed, 20));
+  EXPECT_TRUE(Near(filtered.At(107, 67), kWhite, 20));
+  // Another size: the first frame filters, the ones after draw its own copy.
+  img.gameObject().GetComponent<RectTransform>()->sizeDelta = {50, 50};
+  const PixelImage smaller = frame();
+  for (int f = 0; f < 2; ++f) {
+    PixelImage px = frame();
+    for (int y = 10; y < 60; y += 5)
+      for (int x = 10; x < 60; x += 5)
+        ASSERT_TRUE(Near(px.At(x, y), smaller.At(x, y), 3)) << x << ", " << y << " frame " << f;
+  }
+  // New pixels under the same name show at once, not an old copy.
+  const unsigned char green[16] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  r->textures().Put("quad", 2, 2, green);
+  EXPECT_TRUE(Near(frame().At(12, 12), kGreen));
+  EXPECT_TRUE(Near(frame().At(12, 12), kGreen));
 }
 
 }  // namespace
