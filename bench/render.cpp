@@ -21,8 +21,10 @@
 // wrecking-ball knock and a vibration glow every second), and "NAME+win" with the win panel shown
 // and its confetti falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only). Runs on 2 cores (the
 // target: Mesa's software renderer on 2 cores) unless MAGPILE_BENCH_CORES says another count or
-// "all".
+// "all". `--frame-log OUT.txt` writes each measured frame on a line: its time, the scale, the
+// shadow map redrawn or kept (and the casters drawn), the picture kept or drawn, the draws.
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,9 +37,9 @@
 #include <string>
 #include <vector>
 
-#include "bot/Autoplay.h"
 #include "app/DemoComponents.h"
 #include "app/InputScript.h"
+#include "bot/Autoplay.h"
 #include "engine/Engine.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/core/core.h"
@@ -188,10 +190,24 @@ int LimitCores() {
   return picked;
 }
 
-double CpuSeconds() {
+double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What the last frame took besides wall time, for --frame-log: processor milliseconds of
+// every thread and of the calling (main) thread, and page faults.
+struct FrameCost {
+  double cpuMs = 0, mainMs = 0;
+  long faults = 0;
+};
+FrameCost lastFrameCost;
+
+long PageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
 }
 
 struct Timing {
@@ -199,7 +215,8 @@ struct Timing {
   double cpu = 0;                         // milliseconds of processor time per frame, every thread
 };
 
-int warmupFrames = 20;  // drawn before the timed ones
+int warmupFrames = 20;   // drawn before the timed ones
+int measuredFrame = -1;  // of the frames being timed, the one drawn now; -1 in the warm-up
 
 // Times `frames` frames of `draw` + finish + swap one by one, after a warm-up; `between`
 // runs untimed before each frame (the world's step); `report` gets each frame's time.
@@ -207,12 +224,16 @@ Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()
             const std::function<void()>& between = {}, bool instrument = true,
             const std::function<void(double)>& report = {}) {
   auto frame = [&] {
+    const double cpu0 = CpuSeconds(), main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const long faults0 = PageFaults();
     auto t0 = std::chrono::steady_clock::now();
     draw();
     window.Finish();
     window.Swap();
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    lastFrameCost = {(CpuSeconds() - cpu0) * 1e3,
+                     (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0) * 1e3, PageFaults() - faults0};
     if (report) report(ms);
     return ms;
   };
@@ -226,9 +247,11 @@ Timing Time(mp::render::GlWindow& window, int frames, const std::function<void()
   for (int i = 0; i < frames; ++i) {
     if (between) between();
     double c0 = CpuSeconds();
+    measuredFrame = i;
     ms.push_back(frame());
     cpu += CpuSeconds() - c0;
   }
+  measuredFrame = -1;
   if (instrument) CALLGRIND_STOP_INSTRUMENTATION;
   std::sort(ms.begin(), ms.end());
   Timing t;
@@ -287,6 +310,7 @@ struct Args {
   float fixedScale = 0;  // the 3D's resolution scale held there; 0: adaptive
   int samples = -1;      // per pixel of the 3D; -1: as the game draws
   bool effects = false;  // also measure each level with the feedback running
+  std::string frameLog;  // each measured frame on a line of its own, into this file
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -317,12 +341,14 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.fixedScale = std::clamp(float(std::atof(argv[++i])), 0.25f, 1.0f);
     else if (arg == "--effects")
       a.effects = true;
+    else if (arg == "--frame-log" && hasValue)
+      a.frameLog = argv[++i];
     else {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
                    "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
                    "[--phase menu|play|win] [--warmup N] [--fixed-scale] [--scale S] "
-                   "[--samples N] [--effects]\n");
+                   "[--samples N] [--effects] [--frame-log OUT.txt]\n");
       return false;
     }
   }
@@ -400,7 +426,24 @@ int main(int argc, char** argv) {
   const Timing empty = Time(
       *window, args.frames, [] { mp::render::ClearFrame(0.2f, 0.3f, 0.4f); }, {}, false);
   auto draw = [&] { renderer->Render(world, kW, kH); };
-  auto report = [&](double ms) { renderer->ReportFrameTime(float(ms)); };
+  // --frame-log: one line a measured frame, of the scene named in `logged`.
+  std::FILE* frameLog = args.frameLog.empty() ? nullptr : std::fopen(args.frameLog.c_str(), "w");
+  if (!args.frameLog.empty() && !frameLog)
+    std::fprintf(stderr, "bench_render: cannot write %s\n", args.frameLog.c_str());
+  std::string logged;
+  auto report = [&](double ms) {
+    const mp::render::RenderStats& st = renderer->stats();
+    if (frameLog && measuredFrame >= 0)
+      std::fprintf(frameLog,
+                   "%s frame %d ms %.2f cpu %.2f main %.2f faults %ld scale %.4f shadow %s casters "
+                   "%d picture %s %.2f draws %d+%d\n",
+                   logged.c_str(), measuredFrame, ms, lastFrameCost.cpuMs, lastFrameCost.mainMs,
+                   lastFrameCost.faults, st.resolutionScale,
+                   st.shadowMapRedrawn ? "redrawn" : "kept", st.shadowCastersDrawn,
+                   st.pictureKept ? "kept" : "drawn", st.pictureRedrawn, st.sceneDrawCalls,
+                   st.interfaceDrawCalls);
+    renderer->ReportFrameTime(float(ms));
+  };
   bool shotDone = args.shot.empty();
   auto shoot = [&] {
     if (shotDone) return;
@@ -415,6 +458,7 @@ int main(int argc, char** argv) {
     BuildScene(world);
     world.Frame(1.0f / 60);
     if (args.scene.empty() || args.scene == "junk150") {
+      logged = "junk150";
       Timing still = Time(*window, args.frames, draw, {}, true, report);
       PrintLine("junk150", still, empty, renderer->stats());
       shoot();
@@ -422,6 +466,7 @@ int main(int argc, char** argv) {
     if (args.scene.empty() || args.scene == "junk150-moving") {
       int frame = 0;
       auto move = MoveLoad(world);
+      logged = "junk150-moving";
       Timing moving = Time(
           *window, args.frames, draw, [&] { move(frame++); }, true, report);
       PrintLine("junk150-moving", moving, empty, renderer->stats());
@@ -445,6 +490,7 @@ int main(int argc, char** argv) {
     renderer->resolutionScale().fixedScale = args.fixedScale == 0 ? 1 : args.fixedScale;
     for (int i = 0; i < int(args.settle * 60); ++i) world.Frame(1.0f / 60);
     if (args.phase.empty() || args.phase == "menu") {
+      logged = name + " menu";
       Timing t = Time(
           *window, args.frames, draw, [&] { world.Frame(1.0f / 60); }, true, report);
       PrintLine(name + " menu", t, empty, renderer->stats());
@@ -467,6 +513,7 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < 5 * 60; ++i) step();
     if (!winOnly) {
+      logged = name + " play";
       Timing t = Time(*window, args.frames, draw, step, true, report);
       PrintLine(name + " play", t, empty, renderer->stats());
       shoot();
@@ -475,6 +522,7 @@ int main(int argc, char** argv) {
     for (bool win : {false, true}) {
       if (winOnly && !win) continue;
       int frame = 0;
+      logged = name + (win ? "+win" : "+effects");
       Timing busy = Time(
           *window, args.frames, draw,
           [&] {
@@ -486,5 +534,6 @@ int main(int argc, char** argv) {
       if (winOnly) shoot();
     }
   }
+  if (frameLog) std::fclose(frameLog);
   return code;
 }

@@ -395,8 +395,8 @@ void Renderer::GatherWorldCanvases(World& world, vec2 screen, const SceneFrame& 
   }
 }
 
-void Renderer::DescribePicture(const SceneFrame& frame, int width, int height,
-                               std::vector<float>& out) const {
+size_t Renderer::DescribePicture(const SceneFrame& frame, int width, int height,
+                                 std::vector<float>& out) const {
   out.clear();
   auto put = [&](const float* p, size_t n) { out.insert(out.end(), p, p + n); };
   auto mat = [&](const glm::mat4& m) { put(&m[0][0], 16); };
@@ -423,6 +423,7 @@ void Renderer::DescribePicture(const SceneFrame& frame, int width, int height,
     out.push_back(b.size);
     vec(b.color);
   }
+  const size_t layersAt = out.size();
   for (size_t i = 0; i < layerCount_; ++i) {
     const QuadBatch::Layer& l = layers_[i];
     mat(l.transform);
@@ -431,6 +432,7 @@ void Renderer::DescribePicture(const SceneFrame& frame, int width, int height,
     put(reinterpret_cast<const float*>(l.vertices.data()),
         l.vertices.size() * sizeof(Vtx) / sizeof(float));
   }
+  return layersAt;
 }
 
 void Renderer::GatherInterface(World& world, vec2 screen, float realDt) {
@@ -488,21 +490,33 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   GatherWorldCanvases(world, screen, frame);
   scene_->resolutionScale = scale_.scale();
   // A scene that has not changed since the last frame shows the last frame's picture.
-  DescribePicture(frame, width, height, picture_);
+  layersAt_ = DescribePicture(frame, width, height, picture_);
   // Compared as bytes: vertex colours are packed integers, not floats.
   const bool same =
       picture_.size() == lastPicture_.size() &&
       std::memcmp(picture_.data(), lastPicture_.data(), picture_.size() * sizeof(float)) == 0;
+  // The world-space canvases unchanged: the scene may draw only what changed under them.
+  const size_t layerFloats = picture_.size() - layersAt_;
+  const bool sameLayers =
+      layerFloats == lastPicture_.size() - lastLayersAt_ &&
+      std::memcmp(picture_.data() + layersAt_, lastPicture_.data() + lastLayersAt_,
+                  layerFloats * sizeof(float)) == 0;
   const bool keep = keepSettledPicture && same && scene_->HasPicture(width, height) &&
                     scene_->stats().shadowsCurrent;
   std::swap(picture_, lastPicture_);
+  lastLayersAt_ = layersAt_;
   if (keep) {
     scene_->BindPicture();
   } else {
     // At full resolution the 3D goes straight to the screen, except in the frame that finds
     // it unchanged: that one draws the picture the next frames show again.
-    scene_->Draw(frame, width, height, keepSettledPicture && same);
-    for (size_t i = 0; i < layerCount_; ++i) quads_->Draw(layers_[i]);
+    scene_->Draw(frame, width, height, keepSettledPicture && same,
+                 keepSettledPicture && sameLayers);
+    for (int p = 0; p < std::max(1, scene_->patches()) && layerCount_ > 0; ++p) {
+      scene_->ScissorPatch(p);
+      for (size_t i = 0; i < layerCount_; ++i) quads_->Draw(layers_[i]);
+    }
+    scene_->FinishPicture();
   }
   // The interface is gathered first: a dimming cover over the whole screen is folded into
   // the picture's pass instead of blending over every pixel again.
@@ -511,6 +525,7 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   quads_->End();
   stats_.resolutionScale = scale_.scale();
   stats_.pictureKept = keep;
+  stats_.pictureRedrawn = keep ? 0 : scene_->stats().redrawn;
   const SceneStats& s = scene_->stats();  // of the frame that drew the picture
   stats_.meshInstances = s.instances;
   stats_.culled = s.culled;

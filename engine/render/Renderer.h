@@ -50,6 +50,7 @@ struct RenderStats {
   int shadowCastersDrawn = 0;
   float resolutionScale = 1;  // the 3D's share of the screen's resolution on each axis
   bool pictureKept = false;   // nothing in the 3D changed: last frame's picture was shown
+  float pictureRedrawn = 1;   // share of the 3D's pixels drawn (less: only what changed); 0 kept
 };
 
 class Renderer {
@@ -66,7 +67,7 @@ class Renderer {
   // The time the last frame took, milliseconds, waits for the display excluded: it sets
   // the resolution of the 3D (see ResolutionScale). Without reports the 3D stays at full
   // resolution.
-  void ReportFrameTime(float ms) { scale_.Report(ms); }
+  void ReportFrameTime(float ms) { scale_.Report(ms, stats_.pictureRedrawn >= 1); }
   ResolutionScale& resolutionScale() { return scale_; }
   // Keeping the picture of a scene that has not changed since the last frame (on by
   // default; tests that count draws turn it off).
@@ -78,9 +79,10 @@ class Renderer {
   void GatherScene(World& world, vec2 screen, SceneFrame& frame);
   // The world-space canvases, gathered into layers_ (drawn into the 3D picture).
   void GatherWorldCanvases(World& world, vec2 screen, const SceneFrame& frame);
-  // Everything the 3D picture shows, to tell a frame that would draw the same picture.
-  void DescribePicture(const SceneFrame& frame, int width, int height,
-                       std::vector<float>& out) const;
+  // Everything the 3D picture shows, to tell a frame that would draw the same picture;
+  // returns where the world-space canvases' part of `out` starts.
+  size_t DescribePicture(const SceneFrame& frame, int width, int height,
+                         std::vector<float>& out) const;
   // The screen-space canvases, the vibration glow and the cursor, into quads_.
   void GatherInterface(World& world, vec2 screen, float realDt);
   // Bakes the font on first use (only frames with text pay for it); false when it is missing.
@@ -105,6 +107,7 @@ class Renderer {
   std::vector<QuadBatch::Layer> layers_;
   size_t layerCount_ = 0;
   std::vector<float> picture_, lastPicture_;  // DescribePicture of this frame and the last
+  size_t layersAt_ = 0, lastLayersAt_ = 0;    // where their world-space canvases start
 };
 
 }  // namespace mp::render

@@ -5,7 +5,7 @@
 
 namespace mp::render {
 
-void ResolutionScale::Report(float frameMs) {
+void ResolutionScale::Report(float frameMs, bool whole) {
   if (!adaptive || !(frameMs > 0)) return;
   // A change shows in the frame after the next (the shadow map and the picture trail by one).
   if (settleFrames_ > 0) {
@@ -23,6 +23,7 @@ void ResolutionScale::Report(float frameMs) {
     }
     return;
   }
+  if (!whole) return;
   if (frameMs < upBelow * budgetMs && scale_ < 1) {
     if (++goodFrames_ >= upAfterFrames) {
       scale_ = std::min(1.0f, scale_ + kStep);

@@ -24,7 +24,10 @@ class ResolutionScale {
 
   float scale() const { return adaptive ? scale_ : fixedScale; }
   // The time the last frame took to draw, milliseconds (waits for the display excluded).
-  void Report(float frameMs);
+  // `whole` false: the frame drew only part of the 3D, or none (a kept or patched picture):
+  // over the budget it lowers the scale all the same, under it it says nothing of what a
+  // whole frame would cost, so it neither counts toward going up nor breaks a run.
+  void Report(float frameMs, bool whole = true);
   void Reset() { *this = ResolutionScale{}; }
 
  private:

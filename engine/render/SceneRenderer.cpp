@@ -299,6 +299,7 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::UploadMesh(const MeshData& data, GpuMesh& m) {
   m.indexCount = int(data.indices.size());
   m.radius = data.radius;
+  m.halfSize = glm::max(glm::abs(data.boundsMin), glm::abs(data.boundsMax));
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);
@@ -476,6 +477,7 @@ bool SceneRenderer::SizePicture(int width, int height) {
     p.storageW = w;
     p.storageH = h;
     p.valid = false;
+    p.holds = false;
     if (p.failed) return false;
   }
   p.w = w;
@@ -522,6 +524,7 @@ bool SceneRenderer::HasPicture(int width, int height) const {
 }
 
 void SceneRenderer::BindPicture() {
+  lastChanges_.clear();  // shown as it is: nothing in it changed this frame
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   screenTarget_ = target;
@@ -593,7 +596,8 @@ bool SceneRenderer::Present(int width, int height, float veilKeep, vec4 veilAdd)
   return true;
 }
 
-void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture) {
+void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture,
+                         bool patch) {
   stats_ = {};
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -634,44 +638,117 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
                    [&](int a, int b) { return distance[a] > distance[b]; });
   stats_.instances = int(opaque.size() + transparent.size());
 
-  upload_.clear();
-  std::vector<Batch> opaqueBatches, transparentBatches;
-  BuildBatches(frame, opaque, details, opaqueBatches);
-  BuildBatches(frame, transparent, details, transparentBatches);
-
   // A map that already holds this frame's casters, seen from this frame's light, is read
   // again and not redrawn. Otherwise, with shadows pipelined, this frame's map is drawn
   // while the one drawn last frame is read: the software renderer then need not finish the
   // shadow pass before shading.
   const bool shadows = frame.light.shadows && frame.light.shadowStrength > 0;
-  int read = -1;
+  int read = -1, write = -1;
   ShadowPlan& plan = plan_;
+  castsShadows_ = false;
+  glm::mat4 shadowMatrix(0);  // maps everything outside the map: no shadow
+  shadowMatrix[3] = vec4(-1, -1, -1, 1);
   if (shadows && PlanShadows(frame, plan)) {
+    castsShadows_ = true;
+    shadowPad_ = 2 * plan.texel;
     stats_.shadowInstances = int(plan.casters.size());
     int fresh = -1;  // the settled map too, when nothing moves
     for (int m = 0; m < int(shadowMaps_.size()); ++m)
       if (shadowMaps_[m].content == plan.content) fresh = m;
     if (fresh >= 0) {
-      read = lastShadow_ = fresh;
-      Upload();
+      read = fresh;
     } else {
-      int write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
+      write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
       read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
       stats_.shadowsCurrent = read == write;
-      DrawShadows(frame, plan, shadowMaps_[write]);
-      lastShadow_ = write;
     }
+    lastShadow_ = write >= 0 ? write : fresh;
+    shadowMatrix = read == write ? MapMatrix(plan.lightViewProj) : shadowMaps_[read].matrix;
   } else {
-    Upload();
     lastShadow_ = -1;
   }
-  glm::mat4 shadowMatrix(0);  // maps everything outside the map: no shadow
-  shadowMatrix[3] = vec4(-1, -1, -1, 1);
-  if (read >= 0) shadowMatrix = shadowMaps_[read].matrix;
+
+  // Only the parts that changed, when the picture holds the rest: what changed this frame
+  // and the last (the shadows read may trail the casters by a frame).
+  BindTarget(width, height, intoPicture);
+  viewProj_ = viewProj;
+  const float lastFloor = floorY_;
+  TrackChanges(frame, changes_);
+  const bool canPatch = patch && picture_.valid && picture_.holds && resolve_ == Resolve::None &&
+                        SameSettings(frame, shadowMatrix);
+  patches_.clear();
+  if (canPatch) {
+    // On screen only now: the last frame's changes, seen from the same camera, and this
+    // frame's, their shadows down to the lower of the two frames' floors.
+    floorY_ = std::min(floorY_, lastFloor);
+    for (const std::vector<Change>* list : {&changes_, &lastChanges_})
+      for (const Change& c : *list)
+        patches_.push_back(ToPixels(Footprint(c.shape, c.model, c.casts)));
+    stats_.redrawn = MergePatches(patches_, picture_.w, picture_.h);
+    if (stats_.redrawn >= kPatchAtMost) {
+      patches_.clear();
+      stats_.redrawn = 1;
+    }
+  }
+  lastChanges_.swap(changes_);
+  lastView_ = frame.view;
+  lastLight_ = frame.light;
+  lastShadowMatrix_ = shadowMatrix;
+  picture_.holds = picture_.valid && resolve_ == Resolve::None;
+  patched_ = canPatch && stats_.redrawn < 1;
+
+  // Each patch draws what is on it; a whole frame draws all.
+  upload_.clear();
+  const int passes = patched_ ? int(patches_.size()) : 1;
+  std::vector<std::vector<Batch>> opaqueBatches(passes), transparentBatches(passes);
+  if (patched_) {
+    std::vector<glm::ivec4> rect(frame.meshes.size());
+    for (const std::vector<int>* list : {&opaque, &transparent})
+      for (int i : *list) rect[i] = ToPixels(MeshBox(frame.meshes[i].shape, frame.meshes[i].model));
+    std::vector<int> on;
+    auto onPatch = [&](const std::vector<int>& all, const glm::ivec4& p) {
+      on.clear();
+      for (int i : all) {
+        const glm::ivec4& r = rect[i];
+        if (r.x < p.x + p.z && p.x < r.x + r.z && r.y < p.y + p.w && p.y < r.y + r.w)
+          on.push_back(i);
+      }
+      return on;
+    };
+    for (int k = 0; k < passes; ++k) {
+      BuildBatches(frame, onPatch(opaque, patches_[k]), details, opaqueBatches[k]);
+      BuildBatches(frame, onPatch(transparent, patches_[k]), details, transparentBatches[k]);
+    }
+  } else {
+    BuildBatches(frame, opaque, details, opaqueBatches[0]);
+    BuildBatches(frame, transparent, details, transparentBatches[0]);
+  }
+  if (write >= 0) {
+    DrawShadows(frame, plan, shadowMaps_[write]);
+  } else {
+    Upload();
+  }
 
   BindTarget(width, height, intoPicture);
+  if (patched_) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);  // nothing changed: no pixel drawn, the layers' neither
+  }
+  plain_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
+  textured_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMaps_[std::max(read, 0)].texture);
+  glActiveTexture(GL_TEXTURE0);
   const vec4 cc = frame.view.clearColor;
   glClearColor(cc.r, cc.g, cc.b, cc.a);
+  for (int k = 0; k < passes; ++k) {
+    if (patched_) ScissorPatch(k);
+    DrawPass(frame, opaqueBatches[k], transparentBatches[k]);
+  }
+}
+
+void SceneRenderer::DrawPass(const SceneFrame& frame, const std::vector<Batch>& opaque,
+                             const std::vector<Batch>& transparent) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -682,18 +759,12 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-
-  plain_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
-  textured_.Set(viewProj, shadowMatrix, frame.light, float(shadowSize_));
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowMaps_[std::max(read, 0)].texture);
-  glActiveTexture(GL_TEXTURE0);
-  DrawBatches(opaqueBatches, true);
-  if (!transparentBatches.empty()) {
+  DrawBatches(opaque, true);
+  if (!transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(transparentBatches, true);
+    DrawBatches(transparent, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -701,6 +772,203 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
   glBindVertexArray(0);
   DrawBillboards(frame);
   glDisable(GL_CULL_FACE);
+}
+
+glm::mat4 SceneRenderer::MapMatrix(const glm::mat4& lightViewProj) {
+  const glm::mat4 bias =
+      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
+  return bias * lightViewProj;
+}
+
+glm::ivec4 SceneRenderer::ToPixels(const ScreenBox& b) const {
+  // Whole pixels, and one spare on each side for rounding.
+  const vec2 size(picture_.w, picture_.h);
+  const glm::ivec2 lo =
+      glm::max(glm::ivec2(glm::floor((vec2(b) * 0.5f + 0.5f) * size)) - 1, glm::ivec2(0));
+  const glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil((vec2(b.z, b.w) * 0.5f + 0.5f) * size)) + 1,
+                                 glm::ivec2(picture_.w, picture_.h));
+  const glm::ivec2 extent = glm::max(hi - lo, glm::ivec2(0));
+  return {lo, extent};
+}
+
+float SceneRenderer::MergePatches(std::vector<glm::ivec4>& rects, int w, int h) {
+  auto area = [](const glm::ivec4& r) { return int64_t(r.z) * r.w; };
+  auto merged = [](const glm::ivec4& a, const glm::ivec4& b) {
+    glm::ivec2 lo = glm::min(glm::ivec2(a), glm::ivec2(b));
+    glm::ivec2 hi =
+        glm::max(glm::ivec2(a) + glm::ivec2(a.z, a.w), glm::ivec2(b) + glm::ivec2(b.z, b.w));
+    return glm::ivec4(lo, hi - lo);
+  };
+  auto overlap = [](const glm::ivec4& a, const glm::ivec4& b) {
+    return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+  };
+  // Each rectangle joins those it overlaps (no pixel is drawn twice); then, while there are
+  // too many, the two whose union adds the least become one.
+  std::vector<glm::ivec4> out;
+  auto add = [&](glm::ivec4 r) {
+    for (size_t i = 0; i < out.size();) {
+      if (overlap(out[i], r)) {
+        r = merged(out[i], r);
+        out.erase(out.begin() + long(i));
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    out.push_back(r);
+  };
+  for (const glm::ivec4& r : rects)
+    if (r.z > 0 && r.w > 0) add(r);
+  while (out.size() > size_t(kMostPatches)) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t a = 0; a < out.size(); ++a)
+      for (size_t b = a + 1; b < out.size(); ++b) {
+        int64_t cost = area(merged(out[a], out[b])) - area(out[a]) - area(out[b]);
+        if (cost < best) best = cost, bi = a, bj = b;
+      }
+    glm::ivec4 r = merged(out[bi], out[bj]);
+    out.erase(out.begin() + long(bj));
+    out.erase(out.begin() + long(bi));
+    add(r);
+  }
+  rects.swap(out);
+  int64_t total = 0;
+  for (const glm::ivec4& r : rects) total += area(r);
+  return float(total) / float(int64_t(w) * h);
+}
+
+void SceneRenderer::ScissorPatch(int i) {
+  if (!patched_ || i < 0 || i >= int(patches_.size())) return;
+  const glm::ivec4& r = patches_[i];
+  glScissor(r.x, r.y, r.z, r.w);
+}
+
+void SceneRenderer::FinishPicture() {
+  if (patched_) glDisable(GL_SCISSOR_TEST);
+  patched_ = false;
+}
+
+namespace {
+
+vec4 Merge(const vec4& a, const vec4& b) {
+  return vec4(glm::min(vec2(a), vec2(b)), glm::max(vec2(a.z, a.w), vec2(b.z, b.w)));
+}
+
+bool SameLight(const LightSetup& a, const LightSetup& b) {
+  return a.direction == b.direction && a.color == b.color && a.ambient == b.ambient &&
+         a.shadows == b.shadows && a.shadowStrength == b.shadowStrength &&
+         a.shadowDistance == b.shadowDistance;
+}
+
+}  // namespace
+
+bool SceneRenderer::SameSettings(const SceneFrame& frame, const glm::mat4& shadowMatrix) const {
+  const ViewSetup& v = frame.view;
+  return v.view == lastView_.view && v.projection == lastView_.projection &&
+         v.position == lastView_.position && v.clearColor == lastView_.clearColor &&
+         SameLight(frame.light, lastLight_) && shadowMatrix == lastShadowMatrix_;
+}
+
+SceneRenderer::ScreenBox SceneRenderer::CornersBox(const glm::mat4& model, vec3 half,
+                                                   vec3 offset) const {
+  // Clip coordinates of the centre and of the three half axes: the corners are the centre
+  // plus or minus each axis.
+  const glm::mat4 m = viewProj_ * model;
+  const vec4 centre = m[3] + viewProj_ * vec4(offset, 0);
+  const vec4 axis[3] = {m[0] * half.x, m[1] * half.y, m[2] * half.z};
+  ScreenBox box = kNoBox;
+  int behind = 0;
+  for (int i = 0; i < 8; ++i) {
+    vec4 clip = centre + (i & 1 ? axis[0] : -axis[0]) + (i & 2 ? axis[1] : -axis[1]) +
+                (i & 4 ? axis[2] : -axis[2]);
+    if (clip.w < 1e-3f) {
+      ++behind;
+      continue;
+    }
+    vec2 ndc = vec2(clip) / clip.w;
+    box = Merge(box, vec4(ndc, ndc));
+  }
+  // All behind the camera: not on screen; partly: it may reach anywhere.
+  return behind == 8 ? kNoBox : behind > 0 ? kWholeBox : box;
+}
+
+SceneRenderer::ScreenBox SceneRenderer::MeshBox(MeshShape shape, const glm::mat4& model) const {
+  return CornersBox(model, meshes_[0][int(shape)].halfSize, vec3(0));
+}
+
+SceneRenderer::ScreenBox SceneRenderer::Footprint(MeshShape shape, const glm::mat4& model,
+                                                  bool castShadows) const {
+  const ScreenBox box = MeshBox(shape, model);
+  if (!castShadows || !castsShadows_ || shape == MeshShape::Plane) return box;
+  // The shadow falls along the light onto what lies below, no lower than the floor: all of
+  // it is inside the mesh's box carried that far (grown by the blur of the map's filter).
+  if (lightDir_.y > -0.05f) return kWholeBox;
+  const vec3 half = meshes_[0][int(shape)].halfSize;
+  vec3 grown;
+  for (int i = 0; i < 3; ++i)
+    grown[i] = half[i] + shadowPad_ / std::max(glm::length(vec3(model[i])), 1e-6f);
+  const float top = model[3].y + std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y +
+                    std::abs(model[2].y) * half.z;
+  const float reach = std::max(0.0f, (top - floorY_) / -lightDir_.y);
+  return Merge(Merge(box, CornersBox(model, grown, vec3(0))),
+               CornersBox(model, grown, lightDir_ * reach));
+}
+
+void SceneRenderer::TrackChanges(const SceneFrame& frame, std::vector<Change>& out) {
+  ++drawn_;
+  lightDir_ = glm::normalize(frame.light.direction);
+  // The lowest point of what can receive a shadow: the bottom of each mesh's box in the world.
+  floorY_ = 1e30f;
+  for (const MeshInstance& m : frame.meshes) {
+    const vec3 half = meshes_[0][int(m.shape)].halfSize;
+    const float below = std::abs(m.model[0].y) * half.x + std::abs(m.model[1].y) * half.y +
+                        std::abs(m.model[2].y) * half.z;
+    floorY_ = std::min(floorY_, m.model[3].y - below);
+  }
+  out.clear();
+  for (const MeshInstance& m : frame.meshes) {
+    if (m.id == 0) {
+      out.push_back({m.model, m.shape, m.castShadows});  // cannot be followed
+      continue;
+    }
+    auto [it, added] = seen_.try_emplace(m.id);
+    Seen& s = it->second;
+    const bool same = !added && s.frame == drawn_ - 1 && s.shape == m.shape &&
+                      s.castShadows == m.castShadows && s.texture == m.texture &&
+                      s.model == m.model && s.color == m.color && s.uvTransform == m.uvTransform;
+    if (!same) {
+      out.push_back({m.model, m.shape, m.castShadows});
+      if (!added && s.frame == drawn_ - 1) out.push_back({s.model, s.shape, s.castShadows});
+      s = {m.shape, m.castShadows, m.texture, m.model, m.color, m.uvTransform, drawn_};
+    }
+    s.frame = drawn_;
+  }
+  // The meshes gone since the last frame.
+  for (auto it = seen_.begin(); it != seen_.end();) {
+    const Seen& s = it->second;
+    if (s.frame == drawn_ - 1) out.push_back({s.model, s.shape, s.castShadows});
+    it = s.frame < drawn_ ? seen_.erase(it) : std::next(it);
+  }
+  // Particles have no names to follow: any change takes those of both frames.
+  auto same = [](const Billboard& a, const Billboard& b) {
+    return a.position == b.position && a.size == b.size && a.color == b.color;
+  };
+  if (!std::equal(frame.billboards.begin(), frame.billboards.end(), lastBillboards_.begin(),
+                  lastBillboards_.end(), same)) {
+    // One box in the world around the particles of both frames.
+    vec3 lo(1e30f), hi(-1e30f);
+    using List = const std::vector<Billboard>*;
+    for (List list : std::array<List, 2>{&frame.billboards, &lastBillboards_})
+      for (const Billboard& b : *list) {
+        lo = glm::min(lo, b.position - 0.5f * b.size);
+        hi = glm::max(hi, b.position + 0.5f * b.size);
+      }
+    if (lo.x <= hi.x)
+      out.push_back({glm::scale(glm::translate(glm::mat4(1), 0.5f * (lo + hi)), hi - lo),
+                     MeshShape::Box, false});
+  }
+  lastBillboards_.assign(frame.billboards.begin(), frame.billboards.end());
 }
 
 void SceneRenderer::BindTarget(int width, int height, bool intoPicture) {
@@ -797,6 +1065,7 @@ bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) {
   // Whole texels, and one spare texel on each side, so that the clamped edge holds no
   // caster to smear outside the map.
   float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(shadowSize_ - 2);
+  plan.texel = texel;
   lo = vec3(glm::floor(vec2(lo) / texel - 1.0f) * texel, lo.z);
   hi = vec3(glm::ceil(vec2(hi) / texel + 1.0f) * texel, hi.z);
   glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1, -lo.z + 1);
@@ -890,15 +1159,13 @@ void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan,
   stats_.shadowMapRedrawn = true;
   Upload();
 
-  const glm::mat4 bias =
-      glm::translate(glm::mat4(1), vec3(0.5f)) * glm::scale(glm::mat4(1), vec3(0.5f));
   glViewport(0, 0, shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
   if (redrawSettled) {
     glBindFramebuffer(GL_FRAMEBUFFER, settledMap.fbo);
     glClear(GL_DEPTH_BUFFER_BIT);  // the far plane: nothing casts there
     DrawCasters(settled, plan.lightViewProj);
-    settledMap.matrix = bias * plan.lightViewProj;
+    settledMap.matrix = MapMatrix(plan.lightViewProj);
     settledMap.content = plan.settledContent;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
@@ -910,7 +1177,7 @@ void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan,
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   DrawCasters(rest, plan.lightViewProj);
-  map.matrix = bias * plan.lightViewProj;
+  map.matrix = MapMatrix(plan.lightViewProj);
   map.content = plan.content;
 }
 

@@ -65,6 +65,9 @@ struct SceneStats {
   // The shadows read are this frame's own (pipelined shadows trail by a frame while casters
   // move): a picture may be kept only then.
   bool shadowsCurrent = true;
+  // Share of the picture's pixels drawn: 1 all of them, less when only the part that changed
+  // since the last frame was drawn again (see Draw's `patch`).
+  float redrawn = 1;
 };
 
 class SceneRenderer {
@@ -81,8 +84,19 @@ class SceneRenderer {
   // of the 3D (world-space canvases) can be drawn into it; Present() then shows it.
   // `intoPicture` false at full resolution: straight into the bound framebuffer (the copy
   // costs the software renderer a pass over the screen), and no picture is kept.
-  void Draw(const SceneFrame& frame, int width, int height, bool intoPicture = true);
-  // Binds the picture as Draw left it (for drawing a kept picture's layers again).
+  // `patch`: the caller draws the same into the picture after Draw as it did the frame
+  // before (its world-space canvases), so when the picture holds the last frame, seen from
+  // the same camera and light, only the part of it that changed is drawn again (the
+  // scissor stays on it for the caller's layers until FinishPicture).
+  void Draw(const SceneFrame& frame, int width, int height, bool intoPicture = true,
+            bool patch = false);
+  // A patched frame's parts (0 when the picture was drawn whole): the caller draws its
+  // layers once on each, after ScissorPatch(i). FinishPicture ends the patching.
+  int patches() const { return patched_ ? int(patches_.size()) : 0; }
+  void ScissorPatch(int i);
+  void FinishPicture();
+  // Binds the picture as Draw left it, for a frame that shows it as it is (nothing in the
+  // 3D changed).
   void BindPicture();
   // Copies the picture, scaled up, into the framebuffer that was bound when Draw (or the
   // last Present) was called, and binds that one again with a full `width` x `height`
@@ -113,6 +127,7 @@ class SceneRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
     float radius = 0;
+    vec3 halfSize{0};  // of the box around it, centred on the origin
   };
   struct Batch {
     MeshShape shape;
@@ -133,6 +148,7 @@ class SceneRenderer {
   // starts as its copy and adds the `moving` ones. False when nothing casts into the view.
   struct ShadowPlan {
     glm::mat4 lightViewProj{1};
+    float texel = 0;           // metres on a side
     std::vector<int> casters;  // into frame.meshes, by shape
     std::vector<int> settled, moving;
     std::vector<float> content, settledContent;
@@ -154,6 +170,66 @@ class SceneRenderer {
   void Upload();
 
   void UploadMesh(const MeshData& data, GpuMesh& out);
+
+  // Patching the picture. A box in normalized device coordinates (x0, y0, x1, y1); empty
+  // when x0 > x1.
+  using ScreenBox = vec4;
+  static constexpr ScreenBox kNoBox{1, 1, -1, -1};
+  static constexpr ScreenBox kWholeBox{-1, -1, 1, 1};
+  // A frame that changed more than this share of the picture is drawn whole; else in at
+  // most this many rectangles, each drawing the meshes on it.
+  static constexpr float kPatchAtMost = 0.6f;
+  static constexpr int kMostPatches = 3;
+  // Pixels of the picture (x, y, width, height) that a box covers, with a spare one around.
+  glm::ivec4 ToPixels(const ScreenBox& box) const;
+  // Makes the rectangles disjoint and at most kMostPatches; returns their share of w x h.
+  static float MergePatches(std::vector<glm::ivec4>& rects, int w, int h);
+  // Clears the target (within the scissor) and draws the batches and the particles.
+  void DrawPass(const SceneFrame& frame, const std::vector<Batch>& opaque,
+                const std::vector<Batch>& transparent);
+  // World to shadow map coordinates (0..1) and depth.
+  static glm::mat4 MapMatrix(const glm::mat4& lightViewProj);
+  // What a mesh covers on screen, with the shadow it casts: its box and, for a caster, that
+  // box carried along the light down to the lowest receiver.
+  ScreenBox Footprint(MeshShape shape, const glm::mat4& model, bool castShadows) const;
+  // The box around the mesh's own, on screen.
+  ScreenBox MeshBox(MeshShape shape, const glm::mat4& model) const;
+  // Of the corners `model` x (+-half) moved by `offset` (world).
+  ScreenBox CornersBox(const glm::mat4& model, vec3 half, vec3 offset) const;
+  // A mesh as it was or is now, where the picture changed; particles as spheres.
+  struct Change {
+    glm::mat4 model;
+    MeshShape shape;
+    bool casts;
+  };
+  // Everything that differs from the last frame drawn (meshes moved, added, removed or
+  // repainted; particles), and notes this frame's meshes for the next one.
+  void TrackChanges(const SceneFrame& frame, std::vector<Change>& out);
+  // The camera, the light and the shadow map read are those of the last frame drawn.
+  bool SameSettings(const SceneFrame& frame, const glm::mat4& shadowMatrix) const;
+  struct Seen {
+    MeshShape shape;
+    bool castShadows;
+    unsigned texture;
+    glm::mat4 model;
+    vec4 color, uvTransform;
+    int frame;  // the last Draw it was in
+  };
+  std::unordered_map<uint64_t, Seen> seen_;
+  std::vector<Billboard> lastBillboards_;
+  int drawn_ = 0;                              // Draw calls so far
+  std::vector<Change> changes_, lastChanges_;  // in this frame and the last one drawn
+  std::vector<glm::ivec4> patches_;            // this frame's parts drawn, when patched_
+  bool patched_ = false;
+  ViewSetup lastView_;
+  LightSetup lastLight_;
+  glm::mat4 lastShadowMatrix_{0};
+  // Of this frame, for Footprint: the camera, the way light travels, the lowest point that
+  // can receive a shadow, and how far past a caster its shadow may blur (metres).
+  glm::mat4 viewProj_{1};
+  vec3 lightDir_{0, -1, 0};
+  float floorY_ = 0, shadowPad_ = 0;
+  bool castsShadows_ = false;
   // Sizes the picture for this screen and scale; false when it cannot be made (then Draw
   // draws straight to the screen).
   bool SizePicture(int width, int height);
@@ -167,7 +243,8 @@ class SceneRenderer {
     int w = 0, h = 0;                        // drawn this frame
     int screenW = 0, screenH = 0;            // the screen it was drawn for
     bool valid = false;                      // holds a drawn frame
-    bool failed = false;                     // the framebuffer was refused: draw straight through
+    bool holds = false;   // all of the last frame's 3D is in it (so that a part can be drawn)
+    bool failed = false;  // the framebuffer was refused: draw straight through
   };
   Picture picture_;
   int screenTarget_ = 0;  // the framebuffer bound when Draw was called

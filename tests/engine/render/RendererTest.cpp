@@ -325,6 +325,74 @@ TEST_F(Renderer, ASettledSceneKeepsItsPictureUntilSomethingInTheThreeDChanges) {
   EXPECT_TRUE(Near(img.At(101, 101), kBlue));
 }
 
+// A scene where a little moves redraws only the parts of the picture that changed, and shows
+// what drawing it whole would: a box moving over a shadowed floor among cylinders that stand
+// still, its shadow along with it, behind a see-through world-space sign, a sphere taken
+// away and put back, with shadows read in the same frame or trailing by one; a moved camera
+// draws it whole.
+TEST_F(Renderer, APatchedPictureShowsWhatDrawingItWholeWould) {
+  GameObject& cam = AddCamera({0, 0, 0, 1});
+  cam.transform().SetPosition({0, 8, -8});
+  cam.transform().SetEulerAngles({45, 0, 0});
+  Light& light = AddFrontLight(vec3(0.3f));
+  light.shadows = true;
+  light.shadowStrength = 1;
+  light.transform().SetEulerAngles({60, 20, 0});
+  AddMesh(MeshKind::Plane, {0, 0, 0}, vec3(1), {1, 1, 1, 1});
+  for (int i = 0; i < 4; ++i)
+    AddMesh(MeshKind::Cylinder, {-3.0f + 2 * float(i), 0.5f, 3}, vec3(0.6f), {0, 0.8f, 0, 1});
+  MeshRenderer& mover = AddMesh(MeshKind::Box, {-3, 1.5f, -1}, vec3(1), {1, 0, 0, 1});
+  MeshRenderer& gone = AddMesh(MeshKind::Sphere, {3, 1, -2}, vec3(1), {0, 0, 1, 1});
+  // A see-through sign standing in the scene: drawn once on each part redrawn.
+  Canvas& sign = AddCanvas(true);
+  sign.referenceWidth = sign.referenceHeight = 100;
+  sign.transform().SetPosition({0, 1, -1.5f});
+  sign.transform().SetLocalScale(vec3(0.08f));
+  AddImage(sign.transform(), {0, 0}, {100, 100}, {1, 1, 0, 0.5f});
+  for (bool pipelined : {false, true}) {
+    SCOPED_TRACE(pipelined ? "shadows trailing by a frame" : "shadows of the frame");
+    std::string error;
+    render::RendererOptions options;
+    options.pipelinedShadows = pipelined;
+    auto patched = render::Renderer::Create(options, error);
+    auto whole = render::Renderer::Create(options, error);
+    ASSERT_TRUE(patched && whole) << error;
+    whole->keepSettledPicture = false;
+    for (auto* r : {patched.get(), whole.get()}) {
+      r->resolutionScale().adaptive = false;
+      r->resolutionScale().fixedScale = 0.5f;
+    }
+    render::RenderTarget a(270, 480), b(270, 480);
+    auto frame = [&] {
+      a.Bind();
+      patched->Render(world(), 270, 480);
+      b.Bind();
+      whole->Render(world(), 270, 480);
+      PixelImage pa = a.Read(), pb = b.Read();
+      int differ = 0;
+      for (size_t i = 0; i < pa.rgba.size(); ++i) differ += pa.rgba[i] != pb.rgba[i];
+      return differ;
+    };
+    mover.transform().SetPosition({-3, 1.5f, -1});
+    gone.gameObject().SetActive(true);
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(frame(), 0) << "settling, frame " << f;
+    for (int f = 0; f < 8; ++f) {
+      SCOPED_TRACE(f);
+      mover.transform().SetPosition({-2.3f + 0.7f * float(f), 1.5f, -1});
+      if (f == 3) gone.gameObject().SetActive(false);
+      if (f == 5) gone.gameObject().SetActive(true);
+      EXPECT_EQ(frame(), 0);
+      EXPECT_GT(patched->stats().pictureRedrawn, 0.0f);
+      EXPECT_LT(patched->stats().pictureRedrawn, 0.6f) << "the mover and its shadow only";
+    }
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(frame(), 0) << "settled again, frame " << f;
+    cam.transform().SetPosition({0, 8, -8.5f});
+    EXPECT_EQ(frame(), 0);
+    EXPECT_FLOAT_EQ(patched->stats().pictureRedrawn, 1) << "a moved camera";
+    cam.transform().SetPosition({0, 8, -8});
+  }
+}
+
 // Edges of the 3D are smoothed: drawn with several samples a pixel, the pixels that the edge
 // of a tilted box crosses mix its colour with the background, in a frame drawn straight to
 // the screen, in a kept picture and onto a screen of another colour format (which refuses

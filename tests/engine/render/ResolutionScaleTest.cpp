@@ -46,6 +46,26 @@ TEST(ResolutionScale, ClimbsBackAStepAfterARunOfQuickFramesAndHoldsOtherwise) {
   EXPECT_FLOAT_EQ(s.scale(), 1.0f) << "never above full resolution";
 }
 
+// Frames that drew part of the 3D or none (a patched or kept picture) are cheap for what they
+// leave out: they do not lift the scale, nor break a run of whole frames; over the budget
+// they lower it like any other.
+TEST(ResolutionScale, PartFramesNeitherLiftTheScaleNorBreakARun) {
+  ResolutionScale s;
+  s.budgetMs = 12.5f;
+  s.Report(25);
+  ASSERT_FLOAT_EQ(s.scale(), 0.625f);
+  Report(s, 11, 2);  // past the settling frames
+  for (int i = 0; i < 10 * s.upAfterFrames; ++i) s.Report(1, false);
+  EXPECT_FLOAT_EQ(s.scale(), 0.625f) << "quick part frames only";
+  Report(s, 5, s.upAfterFrames - 1);
+  s.Report(1, false);
+  s.Report(5);
+  EXPECT_FLOAT_EQ(s.scale(), 0.6875f) << "the run of whole frames held across a part frame";
+  Report(s, 11, 2);
+  s.Report(40, false);
+  EXPECT_FLOAT_EQ(s.scale(), 0.5f) << "a part frame over the budget";
+}
+
 TEST(ResolutionScale, OffStaysAtFullResolution) {
   ResolutionScale s;
   s.adaptive = false;
