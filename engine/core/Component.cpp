@@ -16,7 +16,9 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
 
-const TypeInfo* Component::typeInfo() const { return Types().Find(typeid(*this)); }
+const TypeInfo* Component::typeInfo() const {
+  return Types().Find(typeid(*this));
+}
 
 std::string_view Component::typeName() const {
   const TypeInfo* t = typeInfo();
@@ -30,6 +32,16 @@ void Component::OnActivityChanged(bool nowActive) {
     OnDisable();
 }
 
+void Behaviour::OnUpdate() {
+  idlePhases_ |= uint8_t(1u << World::kUpdatePhase);
+}
+void Behaviour::OnFixedUpdate() {
+  idlePhases_ |= uint8_t(1u << World::kFixedPhase);
+}
+void Behaviour::OnLateUpdate() {
+  idlePhases_ |= uint8_t(1u << World::kLatePhase);
+}
+
 void Behaviour::Invoke(std::string_view operation, float delaySeconds) {
   world().ScheduleCall(*this, operation, delaySeconds);
 }
@@ -38,7 +50,9 @@ void Behaviour::CancelInvoke(std::string_view operation) {
   world().CancelCalls(*this, operation);
 }
 
-void Behaviour::CancelInvoke() { world().CancelCalls(*this, {}); }
+void Behaviour::CancelInvoke() {
+  world().CancelCalls(*this, {});
+}
 
 bool Behaviour::IsInvoking(std::string_view operation) const {
   return world().HasCall(*this, operation);

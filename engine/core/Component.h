@@ -21,6 +21,7 @@
 // OnQuit runs on every behaviour when the application quits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -90,9 +91,11 @@ class Behaviour : public Component {
  public:
   Behaviour() { asBehaviour_ = this; }
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnFixedUpdate() {}
-  virtual void OnLateUpdate() {}
+  // The per-frame hooks. A type that leaves one as it is gets it no more: the first call of
+  // the empty one marks the behaviour, and the World's walk of that phase drops it.
+  virtual void OnUpdate();
+  virtual void OnFixedUpdate();
+  virtual void OnLateUpdate();
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnContactEnter(const Contact&) {}
@@ -110,7 +113,8 @@ class Behaviour : public Component {
  private:
   friend class World;
   bool started_ = false;
-  size_t order_ = 0;  // creation order, for the per-frame walk
+  uint8_t idlePhases_ = 0;  // bit per World::Phase whose hook this type leaves empty
+  size_t order_ = 0;        // creation order, for the per-frame walk
 };
 
 }  // namespace mp

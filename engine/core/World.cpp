@@ -62,6 +62,7 @@ void World::RegisterComponent(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->order_ = nextOrder_++;
     behaviours_.push_back(b);
+    for (auto& list : phases_) list.push_back(b);
     startsDue_ = true;
   }
   if (!building_) UpdateActivity(c.gameObject());
@@ -118,6 +119,11 @@ void World::RemoveComponent(Component& c) {
     auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
     if (it != behaviours_.end()) *it = nullptr;
     behavioursHaveHoles_ = true;
+    for (auto& list : phases_) {
+      auto at = std::find(list.begin(), list.end(), b);
+      if (at != list.end()) *at = nullptr;
+    }
+    phasesNeedPruning_ = true;
   }
   c.ReleaseHandle();
 }
@@ -167,6 +173,17 @@ void World::FlushDestroyed() {
   if (behavioursHaveHoles_ && !walking_) {
     std::erase(behaviours_, nullptr);
     behavioursHaveHoles_ = false;
+  }
+  PrunePhases();
+}
+
+// Drops the holes and the behaviours found idle from the phase lists; order is kept.
+void World::PrunePhases() {
+  if (!phasesNeedPruning_ || walking_) return;
+  phasesNeedPruning_ = false;
+  for (int p = 0; p < kPhaseCount; ++p) {
+    const uint8_t idle = uint8_t(1u << p);
+    std::erase_if(phases_[p], [idle](Behaviour* b) { return !b || (b->idlePhases_ & idle); });
   }
 }
 
@@ -398,6 +415,28 @@ void World::ForEachBehaviour(F&& f) {
   --walking_;
 }
 
+// As ForEachBehaviour, over the phase's own list. A behaviour whose hook turned out to be
+// the empty one is skipped from then on and leaves the list when no walk is running.
+template <class F>
+void World::WalkPhase(Phase phase, F&& f) {
+  std::vector<Behaviour*>& list = phases_[phase];
+  const uint8_t idle = uint8_t(1u << phase);
+  ++walking_;
+  size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = list[i];
+    if (!b || !b->started_ || (b->idlePhases_ & idle)) continue;
+    bool active = b->owner_ && !b->owner_->destroyed_ ? b->wasActive_ && !b->destroyed_
+                                                      : b->isActiveAndEnabled();
+    if (!active) continue;
+    f(*b);
+    // b stays allocated until the frame's end, even if the hook destroyed it.
+    if (b->idlePhases_ & idle) phasesNeedPruning_ = true;
+  }
+  --walking_;
+  PrunePhases();
+}
+
 void World::RunStarts() {
   if (!startsDue_) return;
   startsDue_ = false;
@@ -430,7 +469,7 @@ void World::RunFixedSteps() {
     }
     ++steps;
     fixedAccumulator_ -= step;
-    ForEachBehaviour([](Behaviour& b) { b.OnFixedUpdate(); });
+    WalkPhase(kFixedPhase, [](Behaviour& b) { b.OnFixedUpdate(); });
     ForEachSystem([&](System& s) { s.OnPhysicsStep(step); });
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
@@ -445,11 +484,11 @@ void World::Frame(float dt) {
 
   RunStarts();
   RunFixedSteps();
-  ForEachBehaviour([](Behaviour& b) { b.OnUpdate(); });
+  WalkPhase(kUpdatePhase, [](Behaviour& b) { b.OnUpdate(); });
   RunScheduledCalls();
   ForEachSystem([&](System& s) { s.OnScheduledPhase(); });
   ForEachSystem([&](System& s) { s.OnTweenPhase(time.deltaTime); });
-  ForEachBehaviour([](Behaviour& b) { b.OnLateUpdate(); });
+  WalkPhase(kLatePhase, [](Behaviour& b) { b.OnLateUpdate(); });
   if (renderStage) renderStage();
   ForEachSystem([&](System& s) { s.OnEndOfFrame(); });
   FlushDestroyed();

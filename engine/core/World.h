@@ -53,6 +53,9 @@ class World {
   static World& Current();
   static bool HasCurrent();
 
+  // The per-frame phases whose behaviours are walked from lists of their own.
+  enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
+
   Time time;
   Input input;
   Log log;
@@ -169,6 +172,9 @@ class World {
   void RunScheduledCalls();
   template <class F>
   void ForEachBehaviour(F&& f);
+  template <class F>
+  void WalkPhase(Phase phase, F&& f);
+  void PrunePhases();
   // By index: a system may be added while they are walked.
   template <class F>
   void ForEachSystem(F&& f) {
@@ -183,6 +189,9 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Behaviour*> behaviours_;  // creation order; nulls removed after walks
+  // Per phase: behaviours_ less those whose type leaves that hook empty, in the same order.
+  std::vector<Behaviour*> phases_[kPhaseCount];
+  bool phasesNeedPruning_ = false;  // holes, or behaviours found idle in a phase
   std::vector<Camera*> cameras_;
   uint64_t changes_ = 0;
   bool startsDue_ = false;  // a behaviour may have come or woken since RunStarts last looked

@@ -524,11 +524,10 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
       std::memcmp(picture_.data(), lastPicture_.data(), picture_.size() * sizeof(float)) == 0;
   // The world-space canvases unchanged: the scene may draw only what changed under them.
   const size_t layerFloats = picture_.size() - layersAt_;
-  const bool sameLayers =
-      layerFloats == lastPicture_.size() - lastLayersAt_ &&
-      (layerFloats == 0 ||  // no memcmp of the empty picture before the first frame
-       std::memcmp(picture_.data() + layersAt_, lastPicture_.data() + lastLayersAt_,
-                   layerFloats * sizeof(float)) == 0);
+  const bool sameLayers = layerFloats == lastPicture_.size() - lastLayersAt_ &&
+                          (layerFloats == 0 || std::memcmp(picture_.data() + layersAt_,
+                                                           lastPicture_.data() + lastLayersAt_,
+                                                           layerFloats * sizeof(float)) == 0);
   const bool keep = keepSettledPicture && same && scene_->HasPicture(width, height) &&
                     scene_->stats().shadowsCurrent;
   std::swap(picture_, lastPicture_);

@@ -189,7 +189,8 @@ bool TweenManager::Storage::DeferShakeTurn(Hot& h, float t) {
 }
 
 void TweenManager::Storage::DeferTurn(Cold& c, float t) {
-  DeferredTurn turn{c.transform, c.fromRotation, ShakeOffset(c.shake, t)};
+  DrawShakeLegs(c.shake, t);
+  DeferredTurn turn{c.transform, &c, t};
   for (DeferredTurn& d : deferred_)
     if (d.transform == turn.transform) {
       d = turn;  // written over before anyone could see it
@@ -201,13 +202,19 @@ void TweenManager::Storage::DeferTurn(Cold& c, float t) {
 
 void TweenManager::Storage::WriteDeferredTurns() {
   for (const DeferredTurn& d : deferred_)
-    if (Transform* tr = Resolve(d.transform))
-      tr->SetLocalRotation(d.from * EulerToQuat(d.eulerDegrees));
+    if (Transform* tr = Resolve(d.transform)) {
+      Shake& s = d.shake->shake;
+      WorkOutShakeLegs(s);
+      tr->SetLocalRotation(d.shake->fromRotation * EulerToQuat(ShakeOffsetAt(s, d.t)));
+    }
   deferred_.clear();
 }
 
 void TweenManager::Storage::RestartShake(Shake& s) {
   s.leg = -1;
+  s.drawnLeg = -1;
+  s.drawCount = 0;  // corners of the last loop not worked out are not needed any more
+  s.drawnAny = false;
   s.legTo = vec3(0);
   s.lastDirection = vec3(0);
 }
@@ -216,8 +223,38 @@ void TweenManager::Storage::RestartShake(Shake& s) {
 // first leg leaves home, the last returns to it. Corners are drawn in order as the shake
 // reaches them, so a long frame that skips legs still draws the same sequence.
 vec3 TweenManager::Storage::ShakeOffset(Shake& s, float t) {
-  int leg = std::clamp(int(t * float(s.legs)), 0, s.legs - 1);
-  while (s.leg < leg) {
+  DrawShakeLegs(s, t);
+  WorkOutShakeLegs(s);
+  return ShakeOffsetAt(s, t);
+}
+
+namespace {
+int LegAt(int legs, float t) {
+  return std::clamp(int(t * float(legs)), 0, legs - 1);
+}
+bool Shakes(vec3 strength) {
+  return strength.x > 0 || strength.y > 0 || strength.z > 0;
+}
+}  // namespace
+
+void TweenManager::Storage::DrawShakeLegs(Shake& s, float t) {
+  int leg = LegAt(s.legs, t);
+  while (s.drawnLeg < leg) {
+    if (s.drawCount == kShakeDraws) WorkOutShakeLegs(s);
+    ++s.drawnLeg;
+    // The last corner is home, and a shake with no strength has no direction: no draws.
+    if (s.drawnLeg + 1 >= s.legs || !Shakes(s.strength)) continue;
+    ShakeDraw& d = s.draws[s.drawCount++];
+    d.z = RandomIn(-1, 1);
+    d.a = RandomIn(0, 2 * glm::pi<float>());
+    if (s.drawnAny) d.angle = RandomIn(-s.randomness, s.randomness);
+    s.drawnAny = true;
+  }
+}
+
+void TweenManager::Storage::WorkOutShakeLegs(Shake& s) {
+  int next = 0;
+  while (s.leg < s.drawnLeg) {
     ++s.leg;
     s.legFrom = s.legTo;
     int corner = s.leg + 1;
@@ -225,25 +262,30 @@ vec3 TweenManager::Storage::ShakeOffset(Shake& s, float t) {
       s.legTo = vec3(0);
     } else {
       float fade = s.fadeOut ? 1.0f - float(corner) / float(s.legs) : 1.0f;
-      s.legTo = NextShakeDirection(s) * s.strength * fade;
+      vec3 d = Shakes(s.strength) ? ShakeDirection(s, s.draws[next++]) : vec3(0);
+      s.legTo = d * s.strength * fade;
     }
   }
+  s.drawCount = 0;
+}
+
+vec3 TweenManager::Storage::ShakeOffsetAt(const Shake& s, float t) {
+  int leg = LegAt(s.legs, t);
   float u = std::clamp(t * float(s.legs) - float(leg), 0.0f, 1.0f);
   return Mix(s.legFrom, s.legTo, u);
 }
 
 // A unit direction within the axes that have strength: the first at random, each next one
 // the opposite of the last turned by up to `randomness` degrees about a random axis.
-vec3 TweenManager::Storage::NextShakeDirection(Shake& s) {
+vec3 TweenManager::Storage::ShakeDirection(Shake& s, const ShakeDraw& draw) {
   vec3 mask(s.strength.x > 0 ? 1.f : 0.f, s.strength.y > 0 ? 1.f : 0.f,
             s.strength.z > 0 ? 1.f : 0.f);
   auto randomUnit = [&] {
-    float z = RandomIn(-1, 1);
-    float a = RandomIn(0, 2 * glm::pi<float>());
+    float z = draw.z;
+    float a = draw.a;
     float r = std::sqrt(std::max(0.0f, 1 - z * z));
     return vec3(r * std::cos(a), r * std::sin(a), z);
   };
-  if (mask == vec3(0)) return vec3(0);  // no strength on any axis: nothing to shake
   vec3 d;
   vec3 back = -s.lastDirection;
   if (s.lastDirection == vec3(0)) {
@@ -252,7 +294,7 @@ vec3 TweenManager::Storage::NextShakeDirection(Shake& s) {
     vec3 axis = glm::cross(back, randomUnit());
     if (glm::length(axis) < 1e-3f)
       axis = glm::cross(back, std::abs(back.x) < 0.9f ? Right() : Up());
-    float angle = glm::radians(RandomIn(-s.randomness, s.randomness));
+    float angle = glm::radians(draw.angle);
     d = glm::angleAxis(angle, glm::normalize(axis)) * back;
   }
   d *= mask;

@@ -82,15 +82,28 @@ struct TweenManager::Storage {
   };
 
   // A shake is a run of straight legs between random offsets, one leg per 1/vibrato s.
+  // The random numbers of a corner are drawn when the shake reaches its leg (the draws come
+  // from a source others share, so their moment counts); the corner itself is worked out from
+  // them only when the offset is needed, which for a rotation shake written over by a later
+  // one of the same transform is never.
+  struct ShakeDraw {
+    float z = 0, a = 0;  // a random unit direction's height and angle
+    float angle = 0;     // degrees of turn from the last direction; not drawn for the first
+  };
+  static constexpr int kShakeDraws = 16;  // corners kept unworked; more are worked out at once
   struct Shake {
     vec3 strength{0};
     float randomness = 90;
     int legs = 1;
-    int leg = -1;  // the leg being played; -1 before the first
+    int leg = -1;           // the leg worked out; -1 before the first
+    int drawnLeg = -1;      // the leg reached, its corner drawn; leg <= drawnLeg
+    int drawCount = 0;      // corners drawn and not yet worked out, in draws
+    bool drawnAny = false;  // a direction drawn since the (re)start
     vec3 legFrom{0}, legTo{0};
     vec3 lastDirection{0};
     bool snapping = false;
     bool fadeOut = true;
+    ShakeDraw draws[kShakeDraws];
   };
 
   // Everything else, by tween id, in chunks that never move: callbacks may make tweens
@@ -133,8 +146,8 @@ struct TweenManager::Storage {
   // tween runs, and at the end of the walk, so nobody sees the difference.
   struct DeferredTurn {
     Handle transform;
-    quat from{1, 0, 0, 0};
-    vec3 eulerDegrees{0};
+    Cold* shake = nullptr;  // its tween's; alive until the walk ends
+    float t = 0;            // the shake's progress this frame
   };
   bool DeferShakeTurn(Hot& h, float t);
   void DeferTurn(Cold& c, float t);  // c's transform is alive
@@ -164,7 +177,10 @@ struct TweenManager::Storage {
   bool ApplyTransform(Hot& h, Cold& c, float t, float e);
   static void RestartShake(Shake& s);
   vec3 ShakeOffset(Shake& s, float t);
-  vec3 NextShakeDirection(Shake& s);
+  void DrawShakeLegs(Shake& s, float t);               // reaches t's leg, drawing its corners
+  static void WorkOutShakeLegs(Shake& s);              // works out the corners drawn
+  static vec3 ShakeOffsetAt(const Shake& s, float t);  // the legs worked out up to t's
+  static vec3 ShakeDirection(Shake& s, const ShakeDraw& d);
 
   std::vector<Hot> run_;
   std::vector<Hot> pending_;            // made inside callbacks; join run_ after the update

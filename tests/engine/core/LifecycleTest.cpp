@@ -179,6 +179,54 @@ TEST_F(Lifecycle, ComponentDestroyingItselfDuringUpdateIsSafe) {
   EXPECT_EQ(Count("r.update"), 2);
 }
 
+// Behaviours with one hook each, named: the phases' own lists must keep creation order while
+// types that leave a hook empty leave that phase, and a destroyed behaviour must drop out.
+class OnlyUpdate : public mp::Behaviour {
+ public:
+  std::string name;
+  void OnUpdate() override { HookRecorder::Calls().push_back(name + ".update"); }
+};
+class OnlyFixedAndLate : public mp::Behaviour {
+ public:
+  std::string name;
+  void OnFixedUpdate() override { HookRecorder::Calls().push_back(name + ".fixed"); }
+  void OnLateUpdate() override { HookRecorder::Calls().push_back(name + ".late"); }
+};
+
+TEST_F(Lifecycle, PhasesKeepCreationOrderAcrossIdleAndDestroyedBehaviours) {
+  TestWorld tw(0.02f);
+  auto& g = tw.world().CreateObject("a");
+  g.AddComponent<OnlyUpdate>().name = "u1";
+  g.AddComponent<OnlyFixedAndLate>().name = "f1";
+  auto& u2 = g.AddComponent<OnlyUpdate>();
+  u2.name = "u2";
+  g.AddComponent<OnlyFixedAndLate>().name = "f2";
+  const std::vector<std::string> both{"f1.fixed",  "f2.fixed", "u1.update",
+                                      "u2.update", "f1.late",  "f2.late"};
+  for (int frame = 0; frame < 3; ++frame) {
+    calls().clear();
+    tw.Frame();
+    EXPECT_EQ(calls(), both) << "frame " << frame;
+  }
+  tw.world().Destroy(u2);
+  auto& u3 = tw.world().CreateObject("b").AddComponent<OnlyUpdate>();
+  u3.name = "u3";
+  g.AddComponent<OnlyFixedAndLate>().name = "f3";
+  calls().clear();
+  tw.Frames(2);
+  const std::vector<std::string> later{"f1.fixed",  "f2.fixed", "f3.fixed", "u1.update",
+                                       "u3.update", "f1.late",  "f2.late",  "f3.late"};
+  EXPECT_EQ(std::vector<std::string>(calls().end() - long(later.size()), calls().end()), later);
+  u3.SetEnabled(false);
+  calls().clear();
+  tw.Frame();
+  EXPECT_EQ(Count("u3.update"), 0);
+  u3.SetEnabled(true);
+  calls().clear();
+  tw.Frame();
+  EXPECT_EQ(Count("u3.update"), 1);
+}
+
 TEST_F(Lifecycle, ScheduledCallRunsOnceAfterItsDelay) {
   TestWorld tw(0.1f);
   auto& r = tw.world().CreateObject("a").AddComponent<HookRecorder>();

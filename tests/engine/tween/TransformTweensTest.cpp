@@ -341,5 +341,34 @@ TEST_F(TransformTweensTest, OverlappingRotationShakesEndEachFrameAsIfEachWereWri
   EXPECT_GT(AngleBetween(watched.after[1], EulerToQuat(vec3(0, 45, 0))), 0.1f);  // it shook
 }
 
+// A long shake written over by newer ones for many of its legs draws its corners without
+// working them out; when it is the last one left it must stand exactly where it would stand
+// had nothing written over it: as when the newer shakes (the same draws at the same moments)
+// shake another transform.
+std::vector<quat> RunLongShake(bool overwritten) {
+  World world;
+  TweenManager tweens{[](const std::string&) {}};
+  Transform& t = world.CreateObject("item").transform();
+  Transform& other = world.CreateObject("other").transform();
+  tweens.ShakeRotation(t, 8.0f, vec3(40, 20, 60), 20, 30, false, true);  // 160 legs of 3 frames
+  std::vector<quat> after;
+  // The newer shakes end only from frame 241 on, so nothing works the long one out till then.
+  for (int frame = 0; frame < 400; ++frame) {
+    if (frame >= 1 && frame < 10)
+      tweens.ShakeRotation(overwritten ? t : other, 4.0f, vec3(40), 10, 30, false, true);
+    tweens.Update(kFrame);
+    after.push_back(t.localRotation());
+  }
+  return after;
+}
+
+TEST_F(TransformTweensTest, AShakeWrittenOverForManyLegsStandsAsIfItHadRunAlone) {
+  std::vector<quat> alone = RunLongShake(false);
+  std::vector<quat> overwritten = RunLongShake(true);
+  for (size_t i = 255; i < alone.size(); ++i)  // the newer shakes have all ended
+    EXPECT_EQ(alone[i], overwritten[i]) << "frame " << i;
+  EXPECT_NE(alone[300], alone[301]);  // it still shakes there
+}
+
 }  // namespace
 }  // namespace mp
