@@ -33,6 +33,7 @@ VoiceSettings AudioSource::settings(float volumeScale) const {
 
 void AudioSource::OnCreate() {
   system().Track(*this);
+  system().Prefetch(clip);
   if (playOnAwake) Play();
 }
 

@@ -84,6 +84,18 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
   return clip;
 }
 
+void AudioSystem::Prefetch(std::string_view name) {
+  if (name.empty() || clips_.contains(name) || !IsSafeAssetName(name)) return;
+  std::string error;
+  std::filesystem::path file =
+      FindAssetFile(assetsDir_ / "sounds", name, ".wav", "assets/sounds", error);
+  std::error_code ec;
+  // Missing or refused names are left to the first play, which says so in the log.
+  if (file.empty()) return;
+  uintmax_t bytes = std::filesystem::file_size(file, ec);
+  if (!ec && bytes <= kPrefetchBytes) Clip(name);
+}
+
 void AudioSystem::AddClip(AudioClip clip) {
   std::string name = clip.name;
   clips_[name] = std::make_shared<const AudioClip>(std::move(clip));

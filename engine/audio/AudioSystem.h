@@ -39,6 +39,11 @@ class AudioSystem final : public System {
   // the name has no extension). nullptr, with one log line per name, when the name leaves
   // sounds/ or the file is missing or bad.
   std::shared_ptr<const AudioClip> Clip(std::string_view name);
+  // Reads a short clip into the cache now (a source's clip, at load), so that its first play
+  // reads no file in the middle of play. Clips over kPrefetchBytes (music) are left for their
+  // first play.
+  void Prefetch(std::string_view name);
+  static constexpr uintmax_t kPrefetchBytes = 256 * 1024;
   // Puts a clip in the cache under its name (made by tools or tests).
   void AddClip(AudioClip clip);
 

@@ -240,4 +240,26 @@ TEST(AudioClips, LoadOnceFromSoundsAndRefuseNamesOutsideIt) {
   EXPECT_TRUE(tw.log().Contains("audio: clip missing: "));
 }
 
+TEST(AudioClips, ASourcesShortClipIsReadAtLoadALongOneAtItsFirstPlay) {
+  TempDir dir;
+  const size_t longFrames = mp::AudioSystem::kPrefetchBytes / 2 + 1000;  // 16-bit mono
+  WriteFile(dir.path() / "sounds" / "crunch.wav", Pcm16Wav(1, 8000, 800));
+  WriteFile(dir.path() / "sounds" / "music.wav", Pcm16Wav(1, 8000, longFrames));
+  mp::test::TestWorld tw;
+  mp::Audio(tw.world()).SetAssetsDir(dir.path());
+  mp::GameObject& g = tw.world().CreateObject("Sounds");
+  g.SetActive(false);
+  auto& effect = g.AddComponent<mp::AudioSource>();
+  effect.clip = "crunch";
+  auto& music = g.AddComponent<mp::AudioSource>();
+  music.clip = "music";
+  g.SetActive(true);  // the level comes up
+  std::filesystem::remove_all(dir.path() / "sounds");
+  effect.Play();
+  music.Play();
+  EXPECT_EQ(effect.playCount, 1) << "read when the source came up";
+  EXPECT_EQ(music.playCount, 0) << "left for its first play";
+  EXPECT_TRUE(tw.log().Contains("audio: clip music: "));
+}
+
 }  // namespace
