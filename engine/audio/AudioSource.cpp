@@ -115,7 +115,7 @@ void AudioSource::PlayOneShot(std::string_view clipName, float volumeScale) {
     oneShotVoices_.emplace_back(v, volumeScale);
     system().Sounding(*this);
   }
-  system().Record("oneshot", *this, std::string(clipName));
+  system().Record("oneshot", *this, clipName);
 }
 
 void AudioSource::Sync() {

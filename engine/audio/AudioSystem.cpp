@@ -9,19 +9,29 @@
 namespace mp {
 namespace {
 
-std::string PathOf(const GameObject& object) {
-  std::string path = object.name;
-  for (const Transform* t = object.transform().parent(); t; t = t->parent())
-    path = t->gameObject().name + "/" + path;
-  return path;
+// Appends the object's path in the hierarchy, its root's name first, "/" between names.
+void AppendPath(std::string& out, const GameObject& object) {
+  if (const Transform* parent = object.transform().parent()) {
+    AppendPath(out, parent->gameObject());
+    out += '/';
+  }
+  out += object.name;
 }
+
+// Room the event texts start with: a level's plays fit without growing.
+constexpr size_t kReservedEventText = 16 * 1024;
+constexpr size_t kReservedEvents = 512;
 
 }  // namespace
 
 AudioSystem::AudioSystem(World& world, std::filesystem::path assetsDir)
     : world_(world),
       assetsDir_(std::move(assetsDir)),
-      backend_(std::make_unique<SilentAudioBackend>()) {}
+      backend_(std::make_unique<SilentAudioBackend>()) {
+  eventText_.reserve(kReservedEventText);
+  eventEnds_.reserve(kReservedEvents);
+  for (const char* what : {"play", "stop", "pause", "oneshot"}) counts_.emplace(what, 0);
+}
 
 AudioSystem::~AudioSystem() = default;
 
@@ -121,11 +131,39 @@ void AudioSystem::Sounding(AudioSource& source) {
   sounding_.emplace_back(&source);
 }
 
-void AudioSystem::Record(std::string what, const AudioSource& source, std::string clip) {
-  ++counts_[what];
-  if (events_.size() >= kKeptEvents)
-    events_.erase(events_.begin(), events_.begin() + kKeptEvents / 2);
-  events_.push_back({std::move(what), PathOf(source.gameObject()), std::move(clip)});
+void AudioSystem::Record(std::string_view what, const AudioSource& source, std::string_view clip) {
+  if (auto it = counts_.find(what); it != counts_.end())
+    ++it->second;
+  else
+    counts_.emplace(std::string(what), 1);
+  if (eventEnds_.size() >= kKeptEvents) {  // the older half goes, its storage kept
+    const size_t dropped = kKeptEvents / 2, chars = eventEnds_[dropped - 1].clip;
+    eventText_.erase(0, chars);
+    eventEnds_.erase(eventEnds_.begin(), eventEnds_.begin() + long(dropped));
+    for (EventEnds& e : eventEnds_) e = {e.what - chars, e.object - chars, e.clip - chars};
+    events_.clear();
+  }
+  EventEnds e;
+  eventText_ += what;
+  e.what = eventText_.size();
+  AppendPath(eventText_, source.gameObject());
+  e.object = eventText_.size();
+  eventText_ += clip;
+  e.clip = eventText_.size();
+  eventEnds_.push_back(e);
+}
+
+const std::vector<AudioSystem::Event>& AudioSystem::events() const {
+  std::string_view text = eventText_;
+  while (events_.size() < eventEnds_.size()) {
+    const size_t i = events_.size();
+    const size_t begin = i == 0 ? 0 : eventEnds_[i - 1].clip;
+    const EventEnds& e = eventEnds_[i];
+    events_.push_back({std::string(text.substr(begin, e.what - begin)),
+                       std::string(text.substr(e.what, e.object - e.what)),
+                       std::string(text.substr(e.object, e.clip - e.object))});
+  }
+  return events_;
 }
 
 void AudioSystem::OnEndOfFrame() {

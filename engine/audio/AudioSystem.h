@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -54,9 +55,11 @@ class AudioSystem final : public System {
     std::string clip;
     bool operator==(const Event&) const = default;
   };
-  // The latest events (at most kKeptEvents) and a count of each kind since the start.
+  // The latest events (at most kKeptEvents) and a count of each kind since the start. The
+  // events are kept as texts in one buffer (a play allocates nothing once it has room) and made
+  // into Events as they are first read.
   static constexpr size_t kKeptEvents = 4096;
-  const std::vector<Event>& events() const { return events_; }
+  const std::vector<Event>& events() const;
   int Count(std::string_view what) const;
 
   // Where `t` is in the listener's axes (metres from the main camera), as of the end of the
@@ -70,7 +73,7 @@ class AudioSystem final : public System {
   friend class AudioSource;
   void Track(AudioSource& source);
   void Sounding(AudioSource& source);
-  void Record(std::string what, const AudioSource& source, std::string clip);
+  void Record(std::string_view what, const AudioSource& source, std::string_view clip);
 
   World& world_;
   std::filesystem::path assetsDir_;
@@ -81,7 +84,14 @@ class AudioSystem final : public System {
   // silent rest (most of them, most of the time) cost a frame nothing.
   std::vector<Ref<AudioSource>> sounding_;
   size_t prunedAt_ = 0;  // sources_'s size when its dead entries were last dropped
-  std::vector<Event> events_;
+  // The kept events' texts (what, the object's path, the clip), one after another in
+  // eventText_; each event's three texts end at the offsets in eventEnds_.
+  struct EventEnds {
+    size_t what, object, clip;
+  };
+  std::string eventText_;
+  std::vector<EventEnds> eventEnds_;
+  mutable std::vector<Event> events_;  // events(), made from the texts so far
   std::map<std::string, int, std::less<>> counts_;
   bool hasListener_ = false;
   vec3 listenerPosition_{0};

@@ -1,37 +1,68 @@
 #include "engine/core/Log.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/World.h"
 
 namespace mp {
+namespace {
+// Room the buffer starts with: a play's diagnostic lines fit without growing.
+constexpr size_t kReservedChars = 64 * 1024;
+constexpr size_t kReservedLines = 2048;
+}  // namespace
 
-void Log::Write(std::string line) {
-  if (sink) sink(line);
-  if (lines_.size() < keep) lines_.push_back(std::move(line));
+Log::Log() {
+  text_.reserve(kReservedChars);
+  ends_.reserve(kReservedLines);
+}
+
+void Log::Write(std::string_view line) {
+  Write(line, {});
 }
 
 void Log::Write(std::string_view head, std::string_view tail) {
-  if (lines_.size() < keep) return Write(std::string(head).append(tail));
+  if (ends_.size() < keep) {
+    text_.append(head).append(tail);
+    ends_.push_back(text_.size());
+  }
+  if (!sink) return;
   scratch_.assign(head).append(tail);
-  if (sink) sink(scratch_);
+  sink(scratch_);
+}
+
+std::string_view Log::line(size_t i) const {
+  size_t begin = i == 0 ? 0 : ends_[i - 1];
+  return std::string_view(text_).substr(begin, ends_[i] - begin);
+}
+
+const std::vector<std::string>& Log::lines() const {
+  while (read_.size() < ends_.size()) read_.emplace_back(line(read_.size()));
+  return read_;
 }
 
 bool Log::Contains(std::string_view text) const {
-  return std::any_of(lines_.begin(), lines_.end(),
-                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  for (size_t i = 0; i < size(); ++i)
+    if (line(i).find(text) != std::string_view::npos) return true;
+  return false;
 }
 
-int Log::Count(std::string_view line) const {
-  return int(std::count(lines_.begin(), lines_.end(), line));
+int Log::Count(std::string_view wanted) const {
+  int n = 0;
+  for (size_t i = 0; i < size(); ++i) n += line(i) == wanted;
+  return n;
 }
 
-void LogLine(std::string line) {
+void Log::Clear() {
+  text_.clear();
+  ends_.clear();
+  read_.clear();
+}
+
+void LogLine(std::string_view line) {
   if (World::HasCurrent())
-    World::Current().log.Write(std::move(line));
+    World::Current().log.Write(line);
   else
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
 }
 
 void LogLine(std::string_view head, std::string_view tail) {

@@ -16,6 +16,14 @@ PhysicsImpl::PhysicsImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   dynamics.setGravity(ToBt(gravity));
   // Sleeping and static objects keep their boxes; whatever this layer moves it updates itself.
   dynamics.setForceUpdateAllAabbs(false);
+  // Room for a busy step's events and a query's hits from the start: the kept storage does not
+  // grow in the middle of play the first time a few more pairs or hits come along.
+  constexpr size_t kEvents = 256, kHits = 64;
+  for (auto* list : {&pending, &events, &delivering, &enters}) list->reserve(kEvents);
+  overlapHits.reserve(kHits);
+  rawHits.reserve(kHits);
+  startHits.reserve(kHits);
+  queryHits.reserve(kHits);
 }
 
 PhysicsImpl::~PhysicsImpl() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/tween/tween.h"
@@ -264,6 +265,11 @@ void scrGameManager::CreateAudioSources() {
     shredderSpeaker = copyOf(db->shredderSpeaker, "shredderSpeaker");
     magnetHoldSpeaker = copyOf(db->magnetHoldSpeaker, "magnetHoldSpeaker");
     engineSpeaker = copyOf(db->engineSpeaker.speaker, "engineSpeaker.speaker");
+    // The engine machine's clips are read now, not in the frame the crane first starts.
+    const EngineSpeakerStruct& engine = db->engineSpeaker;
+    for (const std::string* c :
+         {&engine.engineStartSfx, &engine.engineWorkSfx, &engine.engineStopSfx})
+      Audio(world()).Prefetch(*c);
   }
   GameObject& ui = world().CreateObject("uiSoundEffect");
   AudioSource& source = ui.AddComponent<AudioSource>();

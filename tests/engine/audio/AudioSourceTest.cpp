@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
+#include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -198,3 +199,37 @@ TEST(AudioSource, OperationsAreRegisteredForScriptsAndButtons) {
 }
 
 }  // namespace
+
+// The record keeps each event's texts in one buffer: events read back with the object's
+// whole path, the older half goes when the record is full, and a play and stop of a source
+// deep in the hierarchy take nothing from the heap once the record has had room for them.
+TEST(AudioSource, RecordedPlaysKeepTheirPathsAndAllocateNothingOnceWarm) {
+  AudioWorld w;
+  auto& crane = w.tw.world().CreateObject("Crane of the far yard");
+  AudioSource& s = w.Source("one", "engine speaker on the cab");
+  s.transform().SetParent(&crane.transform(), false);
+  const std::string path = "Crane of the far yard/engine speaker on the cab";
+  auto playAndStop = [&] {
+    for (int i = 0; i < 50; ++i) {
+      s.Play();
+      s.Stop();
+    }
+  };
+  playAndStop();
+  EXPECT_EQ(mp::test::AllocationsIn(playAndStop), 0u);
+  using E = mp::AudioSystem::Event;
+  ASSERT_EQ(w.audio.events().size(), 200u);
+  EXPECT_EQ(w.audio.events().front(), (E{"play", path, "one"}));
+  EXPECT_EQ(w.audio.events().back(), (E{"stop", path, "one"}));
+
+  const size_t kept = mp::AudioSystem::kKeptEvents;
+  while (w.audio.events().size() < kept) s.PlayOneShot("tick");
+  s.Pause();  // the record is full: the older half goes
+  const auto& events = w.audio.events();
+  ASSERT_EQ(events.size(), kept / 2 + 1);
+  EXPECT_EQ(events.front(), (E{"oneshot", path, "tick"}));
+  EXPECT_EQ(events.back(), (E{"pause", path, "one"}));
+  EXPECT_EQ(w.audio.Count("play"), 100);
+  EXPECT_EQ(w.audio.Count("oneshot"), int(kept) - 200);
+  EXPECT_EQ(w.audio.Count("pause"), 1);
+}
