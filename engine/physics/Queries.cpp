@@ -67,6 +67,14 @@ struct StartOverlaps : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Empties the caller's hit storage and gives it room for a busy query, so that storage kept
+// from frame to frame does not grow the first time a few more hits come along.
+void Reset(std::vector<RaycastHit>& out) {
+  constexpr size_t kRoom = 32;
+  out.clear();
+  if (out.capacity() < kRoom) out.reserve(kRoom);
+}
+
 bool ValidDirection(vec3 d) {
   return IsFinite(d) && glm::dot(d, d) > 1e-12f;
 }
@@ -104,7 +112,7 @@ RaycastHit PhysicsImpl::MakeHit(const ColliderState& s, vec3 point, vec3 normal,
 void PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, float length,
                              std::vector<RaycastHit>& out) {
   RefreshFresh();
-  out.clear();
+  Reset(out);
   if (!IsFinite(origin) || !ValidDirection(direction) || !(length > 0)) return;
   vec3 dir = glm::normalize(direction);
   float reach = std::isfinite(length) ? length : PhysicsWorld::kSweepLength;
@@ -123,7 +131,7 @@ void PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, float length,
 void PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction,
                                 std::vector<RaycastHit>& out) {
   RefreshFresh();
-  out.clear();
+  Reset(out);
   if (!IsFinite(origin) || !ValidDirection(direction) || !(radius >= 0) || !std::isfinite(radius))
     return;
   vec3 dir = glm::normalize(direction);

@@ -37,6 +37,7 @@ float SignedDegrees(float degrees) {
 }  // namespace
 
 void scrMagnetController::OnStart() {
+  sweepHits_.reserve(32);  // room for the sweeps' hits before play, not in the first sweep
   const char* missing = !mainTransform       ? "mainTransform"
                         : !subTransform      ? "subTransform"
                         : !armTransform      ? "armTransform"

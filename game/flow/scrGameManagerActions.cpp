@@ -45,6 +45,7 @@ namespace {
 // Byte offsets where each character of a UTF-8 text ends, so a typed prefix never splits one.
 std::vector<size_t> CharacterEnds(const std::string& text) {
   std::vector<size_t> ends;
+  ends.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
     if (i > 0 && !continuation) ends.push_back(i);
@@ -64,6 +65,7 @@ Sequence scrGameManager::ChangeStringEnumarator(Ref<Text> _text, std::string _va
     if (_text) _text->SetText("");
     co_return;
   }
+  if (_text) _text->text.reserve(_val.size());  // the label does not grow as it is typed
   float step = _actionSpeed / float(ends.size());
   if (!std::isfinite(step) || step < 0) step = 0;
   for (size_t i = 0; i <= ends.size(); ++i) {
