@@ -18,7 +18,8 @@ class Log {
   void Write(std::string_view line);
   // The line `head` + `tail`, put together in storage the log keeps.
   void Write(std::string_view head, std::string_view tail);
-  // Every kept line, oldest first (made into strings as they are first read).
+  // Every kept line, oldest first, made into strings as they are first read: lines written
+  // after this call show in the next call's result.
   const std::vector<std::string>& lines() const;
   size_t size() const { return ends_.size(); }
   // The kept line `i` (0 is the oldest), valid until the next write.
