@@ -20,9 +20,9 @@
 // level is measured twice more: "NAME+effects" with the game's feedback in play at its busiest (a
 // load of three items shredded every second: bursts, rising earnings, the money label's pulse; a
 // wrecking-ball knock and a vibration glow every second), and "NAME+win" with the win panel shown
-// and its confetti falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only). Runs on 2 cores (the
-// target: Mesa's software renderer on 2 cores) unless MAGPILE_BENCH_CORES says another count or
-// "all". `--frame-log OUT.txt` writes each measured frame on a line: its time, the scale, the
+// as the game's win shows it: its count-up and confetti (MAGPILE_BENCH_NO_CONFETTI=1: the panel
+// only). Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
+// MAGPILE_BENCH_CORES says another count or "all". `--frame-log OUT.txt` writes each measured frame on a line: its time, the scale, the
 // shadow map redrawn or kept (and the casters drawn), the picture kept or drawn, the draws.
 #include <sched.h>
 #include <sys/resource.h>
@@ -285,9 +285,11 @@ void PlayEffects(mp::World& world, int frame, bool win) {
   mp::scrCanvasManager* hud = mp::scrCanvasManager::manager.get();
   mp::scrFeedback& feedback = mp::scrFeedback::Get(world);
   if (win) {
-    if (frame == 0 && hud && hud->winPanel) {
+    if (frame != 0) return;
+    if (gm && !std::getenv("MAGPILE_BENCH_NO_CONFETTI")) {
+      gm->Win();  // the game's own win: panel, count-up, confetti, the stick and notices gone
+    } else if (hud && hud->winPanel) {
       hud->winPanel->gameObject().SetActive(true);
-      if (!std::getenv("MAGPILE_BENCH_NO_CONFETTI")) feedback.Celebrate();
     }
     return;
   }
