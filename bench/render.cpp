@@ -13,7 +13,8 @@
 // for --settle seconds, 3) and its play ("<level> play": the play button pressed and the
 // autoplay bot working the machine, so junk moves and is shredded with its effects), the
 // world stepping between frames; repeatable. `--phase menu|play` measures one of the two,
-// `--phase win` only "NAME+win" (below) after the play's warm-up;
+// `--phase win` or `--phase effects` only "NAME+win" or "NAME+effects" (below) after the
+// play's warm-up;
 // `--fixed-scale` keeps the 3D at full resolution (for instruction counts under callgrind),
 // `--scale S` at S; `--samples N` draws the 3D with N samples a pixel (0: one). With --effects each
 // level is measured twice more: "NAME+effects" with the game's feedback in play at its busiest (a
@@ -347,7 +348,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
                    "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
-                   "[--phase menu|play|win] [--warmup N] [--fixed-scale] [--scale S] "
+                   "[--phase menu|play|effects|win] [--warmup N] [--fixed-scale] [--scale S] "
                    "[--samples N] [--effects] [--frame-log OUT.txt]\n");
       return false;
     }
@@ -497,7 +498,8 @@ int main(int argc, char** argv) {
       shoot();
     }
     const bool winOnly = args.phase == "win";
-    if (!args.phase.empty() && args.phase != "play" && !winOnly) continue;
+    const bool effectsOnly = args.phase == "effects";
+    if (!args.phase.empty() && args.phase != "play" && !winOnly && !effectsOnly) continue;
     // Play: the bot presses play and works the machine through the input channels, as
     // `magpile run --autoplay` drives it; measured once the machine has been at work a while.
     mp::app::AutoplaySession bot;
@@ -512,15 +514,15 @@ int main(int argc, char** argv) {
       bot.AfterFrame(world);
     };
     for (int i = 0; i < 5 * 60; ++i) step();
-    if (!winOnly) {
+    if (!winOnly && !effectsOnly) {
       logged = name + " play";
       Timing t = Time(*window, args.frames, draw, step, true, report);
       PrintLine(name + " play", t, empty, renderer->stats());
       shoot();
     }
-    if (!args.effects && !winOnly) continue;
+    if (!args.effects && !winOnly && !effectsOnly) continue;
     for (bool win : {false, true}) {
-      if (winOnly && !win) continue;
+      if ((winOnly && !win) || (effectsOnly && win)) continue;
       int frame = 0;
       logged = name + (win ? "+win" : "+effects");
       Timing busy = Time(
@@ -531,7 +533,7 @@ int main(int argc, char** argv) {
           },
           true, report);
       PrintLine(name + (win ? "+win" : "+effects"), busy, empty, renderer->stats());
-      if (winOnly) shoot();
+      if (winOnly || effectsOnly) shoot();
     }
   }
   if (frameLog) std::fclose(frameLog);
