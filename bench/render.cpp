@@ -13,15 +13,16 @@
 // for --settle seconds, 3) and its play ("<level> play": the play button pressed and the
 // autoplay bot working the machine, so junk moves and is shredded with its effects), the
 // world stepping between frames; repeatable. `--phase menu|play` measures one of the two,
-// `--phase win` only "NAME+win" (below) after the play's warm-up;
+// `--phase win` or `--phase effects` only "NAME+win" or "NAME+effects" (below) after the
+// play's warm-up;
 // `--fixed-scale` keeps the 3D at full resolution (for instruction counts under callgrind),
 // `--scale S` at S; `--samples N` draws the 3D with N samples a pixel (0: one). With --effects each
 // level is measured twice more: "NAME+effects" with the game's feedback in play at its busiest (a
 // load of three items shredded every second: bursts, rising earnings, the money label's pulse; a
 // wrecking-ball knock and a vibration glow every second), and "NAME+win" with the win panel shown
-// and its confetti falling (MAGPILE_BENCH_NO_CONFETTI=1: the panel only). Runs on 2 cores (the
-// target: Mesa's software renderer on 2 cores) unless MAGPILE_BENCH_CORES says another count or
-// "all". `--frame-log OUT.txt` writes each measured frame on a line: its time, the scale, the
+// as the game's win shows it: its count-up and confetti (MAGPILE_BENCH_NO_CONFETTI=1: the panel
+// only). Runs on 2 cores (the target: Mesa's software renderer on 2 cores) unless
+// MAGPILE_BENCH_CORES says another count or "all". `--frame-log OUT.txt` writes each measured frame on a line: its time, the scale, the
 // shadow map redrawn or kept (and the casters drawn), the picture kept or drawn, the draws.
 #include <sched.h>
 #include <sys/resource.h>
@@ -284,9 +285,11 @@ void PlayEffects(mp::World& world, int frame, bool win) {
   mp::scrCanvasManager* hud = mp::scrCanvasManager::manager.get();
   mp::scrFeedback& feedback = mp::scrFeedback::Get(world);
   if (win) {
-    if (frame == 0 && hud && hud->winPanel) {
+    if (frame != 0) return;
+    if (gm && !std::getenv("MAGPILE_BENCH_NO_CONFETTI")) {
+      gm->Win();  // the game's own win: panel, count-up, confetti, the stick and notices gone
+    } else if (hud && hud->winPanel) {
       hud->winPanel->gameObject().SetActive(true);
-      if (!std::getenv("MAGPILE_BENCH_NO_CONFETTI")) feedback.Celebrate();
     }
     return;
   }
@@ -347,7 +350,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       std::fprintf(stderr,
                    "usage: bench_render [--assets DIR] [--level N|PATH]... [--frames N] "
                    "[--shot OUT.png] [--scene junk150|junk150-moving] [--settle SECONDS] "
-                   "[--phase menu|play|win] [--warmup N] [--fixed-scale] [--scale S] "
+                   "[--phase menu|play|effects|win] [--warmup N] [--fixed-scale] [--scale S] "
                    "[--samples N] [--effects] [--frame-log OUT.txt]\n");
       return false;
     }
@@ -497,7 +500,8 @@ int main(int argc, char** argv) {
       shoot();
     }
     const bool winOnly = args.phase == "win";
-    if (!args.phase.empty() && args.phase != "play" && !winOnly) continue;
+    const bool effectsOnly = args.phase == "effects";
+    if (!args.phase.empty() && args.phase != "play" && !winOnly && !effectsOnly) continue;
     // Play: the bot presses play and works the machine through the input channels, as
     // `magpile run --autoplay` drives it; measured once the machine has been at work a while.
     mp::app::AutoplaySession bot;
@@ -512,15 +516,15 @@ int main(int argc, char** argv) {
       bot.AfterFrame(world);
     };
     for (int i = 0; i < 5 * 60; ++i) step();
-    if (!winOnly) {
+    if (!winOnly && !effectsOnly) {
       logged = name + " play";
       Timing t = Time(*window, args.frames, draw, step, true, report);
       PrintLine(name + " play", t, empty, renderer->stats());
       shoot();
     }
-    if (!args.effects && !winOnly) continue;
+    if (!args.effects && !winOnly && !effectsOnly) continue;
     for (bool win : {false, true}) {
-      if (winOnly && !win) continue;
+      if ((winOnly && !win) || (effectsOnly && win)) continue;
       int frame = 0;
       logged = name + (win ? "+win" : "+effects");
       Timing busy = Time(
@@ -531,7 +535,7 @@ int main(int argc, char** argv) {
           },
           true, report);
       PrintLine(name + (win ? "+win" : "+effects"), busy, empty, renderer->stats());
-      if (winOnly) shoot();
+      if (winOnly || effectsOnly) shoot();
     }
   }
   if (frameLog) std::fclose(frameLog);

@@ -9,9 +9,30 @@ namespace mp {
 
 void Transform::MarkDirty() {
   hasChanged = true;
-  if (dirty_) return;  // its children are dirty already
+  if (dirty_) {  // its children's matrices are stale already
+    MarkTurnDirty();
+    return;
+  }
   dirty_ = true;
+  turnDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::MarkTurnDirty() {
+  if (turnDirty_) return;  // its children's are stale already
+  turnDirty_ = true;
+  for (Transform* c : children_) c->MarkTurnDirty();
+}
+
+void Transform::UpdateTurn() const {
+  if (parent_) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    worldScale_ = parent_->lossyScale() * localScale_;
+  } else {
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  turnDirty_ = false;
 }
 
 void Transform::SetLocalPosition(vec3 p) {
@@ -29,24 +50,11 @@ void Transform::SetLocalScale(vec3 s) {
   MarkDirty();
 }
 
-const glm::mat4& Transform::localToWorld() const {
-  if (dirty_) {
-    glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1), localScale_);
-    world_ = parent_ ? parent_->localToWorld() * m : m;
-    dirty_ = false;
-  }
-  return world_;
-}
-
-vec3 Transform::position() const { return vec3(localToWorld()[3]); }
-
-quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+void Transform::UpdateMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                glm::scale(glm::mat4(1), localScale_);
+  world_ = parent_ ? parent_->localToWorld() * m : m;
+  dirty_ = false;
 }
 
 void Transform::SetPosition(vec3 p) {
@@ -65,7 +73,9 @@ void Transform::SetPositionAndRotation(vec3 p, quat q) {
   SetRotation(q);
 }
 
-vec3 Transform::TransformPoint(vec3 local) const { return vec3(localToWorld() * vec4(local, 1)); }
+vec3 Transform::TransformPoint(vec3 local) const {
+  return vec3(localToWorld() * vec4(local, 1));
+}
 
 vec3 Transform::InverseTransformPoint(vec3 world) const {
   return vec3(glm::inverse(localToWorld()) * vec4(world, 1));

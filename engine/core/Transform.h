@@ -22,27 +22,34 @@ class Transform final : public Component {
   vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
   void SetLocalEulerAngles(vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
-  vec3 position() const;
-  quat rotation() const;
+  vec3 position() const { return vec3(localToWorld()[3]); }
+  quat rotation() const {
+    if (turnDirty_) UpdateTurn();
+    return worldRotation_;
+  }
   void SetPosition(vec3 p);
   void SetRotation(quat q);
   void SetPositionAndRotation(vec3 p, quat q);
   vec3 eulerAngles() const { return QuatToEuler(rotation()); }
   void SetEulerAngles(vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
   // World scale, ignoring rotation's skew (the product of the local scales).
-  vec3 lossyScale() const;
+  vec3 lossyScale() const {
+    if (turnDirty_) UpdateTurn();
+    return worldScale_;
+  }
 
   vec3 forward() const { return rotation() * vec3(0, 0, 1); }
   vec3 right() const { return rotation() * vec3(1, 0, 0); }
   vec3 up() const { return rotation() * vec3(0, 1, 0); }
 
-  const glm::mat4& localToWorld() const;
+  const glm::mat4& localToWorld() const {
+    if (dirty_) UpdateMatrix();
+    return world_;
+  }
   vec3 TransformPoint(vec3 local) const;
   vec3 InverseTransformPoint(vec3 world) const;
   vec3 TransformDirection(vec3 local) const { return rotation() * local; }
-  vec3 InverseTransformDirection(vec3 world) const {
-    return glm::inverse(rotation()) * world;
-  }
+  vec3 InverseTransformDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
   void Translate(vec3 worldDelta) { SetPosition(position() + worldDelta); }
 
   // Hierarchy. SetParent(nullptr) makes a root of the object's scene.
@@ -64,7 +71,12 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class World;
+  // Matrix and world rotation/scale go stale together; the matrix flag also stops
+  // hasChanged from spreading below a parent whose matrix nobody has read since.
   void MarkDirty();
+  void MarkTurnDirty();
+  void UpdateMatrix() const;
+  void UpdateTurn() const;
   void Detach();
   void Attach(Transform* parent, int index);
 
@@ -75,6 +87,9 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable glm::mat4 world_{1};
   mutable bool dirty_ = true;
+  mutable quat worldRotation_{1, 0, 0, 0};
+  mutable vec3 worldScale_{1};
+  mutable bool turnDirty_ = true;  // worldRotation_ and worldScale_ are stale
 };
 
 }  // namespace mp

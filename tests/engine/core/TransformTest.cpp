@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/TestWorld.h"
 
 using mp::quat;
@@ -50,6 +52,67 @@ TEST(Transform, WorldAndLocalThroughParents) {
   // Moving the parent moves the child (cached world values refresh).
   parent.transform().SetLocalPosition({0, 0, 0});
   ExpectNear(child.transform().position(), {0, 5, 0});
+}
+
+// World rotation and scale are kept between reads; every kind of change to the object or
+// an ancestor must show in the next read, whatever was read before it (matrix or not).
+TEST(Transform, CachedWorldRotationAndScaleFollowAncestors) {
+  mp::test::TestWorld tw;
+  auto& root = tw.world().CreateObject("root");
+  auto& other = tw.world().CreateObject("other");
+  auto& mid = tw.world().CreateObject("mid", &root.transform());
+  auto& leaf = tw.world().CreateObject("leaf", &mid.transform());
+  mp::Transform& r = root.transform();
+  mp::Transform& m = mid.transform();
+  mp::Transform& l = leaf.transform();
+  m.SetLocalEulerAngles({10, 20, 30});
+  l.SetLocalEulerAngles({0, 45, 0});
+  other.transform().SetLocalEulerAngles({0, 0, 90});
+  other.transform().SetLocalScale({1, 3, 1});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"root turns, nothing read",
+       [&] {
+         r.SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"root turns, its matrix read",
+       [&] {
+         (void)r.position();
+         r.SetLocalEulerAngles({30, 0, 0});
+       }},
+      {"root turns, mid matrix read",
+       [&] {
+         (void)m.position();
+         r.SetRotation(mp::EulerToQuat({0, 0, 15}));
+       }},
+      {"mid scales",
+       [&] {
+         m.SetLocalScale({2, 1, 0.5f});
+       }},
+      {"root scales, leaf matrix read",
+       [&] {
+         (void)l.position();
+         r.SetLocalScale({4, 4, 4});
+       }},
+      {"mid moves to another parent", [&] { m.SetParent(&other.transform(), false); }},
+      {"new parent turns",
+       [&] {
+         other.transform().SetLocalEulerAngles({5, 5, 5});
+       }},
+      {"mid moves back keeping the world", [&] { m.SetParent(&r, true); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    (void)l.rotation();  // fills the caches along the chain
+    s.change();
+    const mp::Transform& top = *m.parent();
+    EXPECT_EQ(l.rotation(), top.localRotation() * m.localRotation() * l.localRotation());
+    EXPECT_EQ(l.lossyScale(), top.localScale() * m.localScale() * l.localScale());
+    EXPECT_EQ(m.rotation(), top.localRotation() * m.localRotation());
+  }
 }
 
 TEST(Transform, SetParentKeepsWorldOrLocal) {
