@@ -250,7 +250,9 @@ struct PhysicsImpl {
 
   // queries (Queries.cpp): the results replace `out`'s contents
   void RaycastAll(vec3 origin, vec3 direction, float length, std::vector<RaycastHit>& out);
-  void SphereCastAll(vec3 origin, float radius, vec3 direction, std::vector<RaycastHit>& out);
+  // With `tag`: only colliders whose object has it (see PhysicsWorld::SphereCastAll).
+  void SphereCastAll(vec3 origin, float radius, vec3 direction, std::vector<RaycastHit>& out,
+                     const std::string_view* tag = nullptr);
   RaycastHit MakeHit(const ColliderState& s, vec3 point, vec3 normal, float distance) const;
   bool Reports(const ColliderState& s) const;
 

@@ -388,6 +388,11 @@ void PhysicsWorld::SphereCastAll(vec3 origin, float radius, vec3 direction,
   impl_->SphereCastAll(origin, radius, direction, out);
 }
 
+void PhysicsWorld::SphereCastAll(vec3 origin, float radius, vec3 direction, std::string_view tag,
+                                 std::vector<RaycastHit>& out) const {
+  impl_->SphereCastAll(origin, radius, direction, out, &tag);
+}
+
 int PhysicsWorld::bodyCount() const {
   impl_->RefreshFresh();
   int n = 0;

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -79,6 +80,10 @@ class PhysicsWorld : public System {
   std::vector<RaycastHit> SphereCastAll(vec3 origin, float radius, vec3 direction) const;
   void SphereCastAll(vec3 origin, float radius, vec3 direction,
                      std::vector<RaycastHit>& out) const;  // as RaycastAll's
+  // Only the colliders whose object has `tag`, in the same order: the rest are passed over
+  // before the sweep measures them, which is most of a sweep's cost in a busy scene.
+  void SphereCastAll(vec3 origin, float radius, vec3 direction, std::string_view tag,
+                     std::vector<RaycastHit>& out) const;
 
   // Counts, for tools and tests: bodies and collision objects in the simulation.
   int bodyCount() const;

@@ -29,12 +29,30 @@ struct RayHits : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Whether a collision object holds a collider whose object has the tag (a body: any of its
+// solids); no tag passes everything.
+bool Tagged(const btBroadphaseProxy* proxy, const std::string_view* tag) {
+  if (!tag) return true;
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (o->getUserIndex() == kOwnerCollider)
+    return static_cast<const ColliderState*>(o->getUserPointer())->collider->gameObject().tag ==
+           *tag;
+  if (o->getUserIndex() != kOwnerBody) return false;
+  for (const ColliderState* s : static_cast<const BodyState*>(o->getUserPointer())->solids)
+    if (s->collider->gameObject().tag == *tag) return true;
+  return false;
+}
+
 struct SweepHits : btCollisionWorld::ConvexResultCallback {
   bool triggers;
+  const std::string_view* tag;
   std::vector<RawHit>& hits;  // as RayHits
-  SweepHits(bool t, std::vector<RawHit>& storage) : triggers(t), hits(storage) { hits.clear(); }
+  SweepHits(bool t, const std::string_view* only, std::vector<RawHit>& storage)
+      : triggers(t), tag(only), hits(storage) {
+    hits.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup);
+    return (triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup)) && Tagged(proxy, tag);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     btVector3 n = normalInWorld
@@ -48,12 +66,14 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
 
 struct StartOverlaps : btCollisionWorld::ContactResultCallback {
   bool triggers;
+  const std::string_view* tag;
   std::vector<ColliderState*>& hits;  // as RayHits
-  StartOverlaps(bool t, std::vector<ColliderState*>& storage) : triggers(t), hits(storage) {
+  StartOverlaps(bool t, const std::string_view* only, std::vector<ColliderState*>& storage)
+      : triggers(t), tag(only), hits(storage) {
     hits.clear();
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup);
+    return (triggers || !(proxy->m_collisionFilterGroup & kTriggerGroup)) && Tagged(proxy, tag);
   }
   btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
@@ -129,7 +149,7 @@ void PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, float length,
 }
 
 void PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction,
-                                std::vector<RaycastHit>& out) {
+                                std::vector<RaycastHit>& out, const std::string_view* tag) {
   RefreshFresh();
   Reset(out);
   if (!IsFinite(origin) || !ValidDirection(direction) || !(radius >= 0) || !std::isfinite(radius))
@@ -144,16 +164,19 @@ void PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction,
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(from);
-  StartOverlaps start(owner.queriesHitTriggers, startHits);
+  StartOverlaps start(owner.queriesHitTriggers, tag, startHits);
   dynamics.contactTest(&probe, start);
+  auto wanted = [&](const ColliderState& s) {
+    return Reports(s) && (!tag || s.collider->gameObject().tag == *tag);
+  };
   for (ColliderState* s : start.hits)
-    if (Reports(*s)) out.push_back(MakeHit(*s, origin, -dir, 0));
+    if (wanted(*s)) out.push_back(MakeHit(*s, origin, -dir, 0));
 
-  SweepHits found(owner.queriesHitTriggers, rawHits);
+  SweepHits found(owner.queriesHitTriggers, tag, rawHits);
   dynamics.convexSweepTest(&sphere, from, to, found);
   for (const RawHit& h : found.hits) {
     ColliderState* s = StateOf(h.object, h.child);
-    if (!s || !Reports(*s)) continue;
+    if (!s || !wanted(*s)) continue;
     if (std::find(start.hits.begin(), start.hits.end(), s) != start.hits.end()) continue;
     float distance = h.fraction * reach;
     if (distance <= 0)

@@ -90,9 +90,9 @@ bool scrMagnetController::JunkSweeps() const {
   Transform& m = *magnetTransform();
   bool hit = false;
   for (vec3 origin : {m.position(), m.position() + m.up() * 8.0f}) {
-    Physics().SphereCastAll(origin, sphereCastRadius, m.right(), sweepHits_);
+    Physics().SphereCastAll(origin, sphereCastRadius, m.right(), "Junk", sweepHits_);
     for (const RaycastHit& h : sweepHits_) {
-      if (!h.collider || !h.collider->gameObject().CompareTag("Junk")) continue;
+      if (!h.collider) continue;
       LogLine(h.collider->gameObject().name, {});
       hit = true;
     }

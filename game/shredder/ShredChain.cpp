@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/tween/tween.h"
-#include "game/junk/scrJunk.h"
 #include "game/flow/scrGameManager.h"
+#include "game/junk/scrJunk.h"
 #include "game/shredder/scrScrapBarCreator.h"
 #include "game/ui/scrFeedback.h"
 
@@ -45,6 +45,19 @@ void Score(scrJunk& junk) {
   if (earned > 0) scrFeedback::Get(junk.world()).ItemShredded(junk.transform().position(), earned);
 }
 
+// The shakes a chain starts one a frame. Each new shake starts from the pose the one before
+// it has just written, and every later frame the newer shakes write over the older ones: a
+// shake three frames old is never seen again, so it is ended there instead of running out its
+// second unseen (and still drawing its random corners).
+struct FrameShakes {
+  Tween older, last;
+  void Add(Tween next) {
+    older.Kill();
+    older = last;
+    last = next;
+  }
+};
+
 // One item's state while its chain runs; shared by the chain's callbacks.
 struct Chain {
   Ref<scrJunk> junk;
@@ -53,6 +66,8 @@ struct Chain {
   float shredderSpeed = 1;  // the game manager's, when the chain starts
   float speed = 0;          // the shredder speed value of the jitter and the steady run
   float slow = 0;           // the slow-down's own speed value
+  FrameShakes turns;        // the rotation shakes while the item shrinks
+  FrameShakes jolts;        // the position shakes of the jitter
 };
 
 void SlowDown(const std::shared_ptr<Chain>& c) {
@@ -96,8 +111,9 @@ void SteadyRun(const std::shared_ptr<Chain>& c) {
       .OnUpdate([c] {
         const ShredChainOptions& o = c->options;
         if (c->item)
-          Tweens().ShakeRotation(*c->item, o.shakeRotateDuration, vec3(o.shakeRotatePower),
-                                 o.shakeRotateVibrato, o.shakeRotateRandom, false, true);
+          c->turns.Add(Tweens().ShakeRotation(*c->item, o.shakeRotateDuration,
+                                              vec3(o.shakeRotatePower), o.shakeRotateVibrato,
+                                              o.shakeRotateRandom, false, true));
       })
       .OnComplete([c] { SlowDown(c); });
 }
@@ -110,7 +126,8 @@ void Jitter(const std::shared_ptr<Chain>& c) {
       .SetTarget(c->item.get())
       .OnUpdate([c] {
         SetShredderSpeed(c->speed);
-        if (c->item) Tweens().ShakePosition(*c->item, 0.1f, vec3(1), 1, 1, false, true);
+        if (c->item)
+          c->jolts.Add(Tweens().ShakePosition(*c->item, 0.1f, vec3(1), 1, 1, false, true));
       })
       .OnComplete([c] { SteadyRun(c); });
 }
