@@ -138,6 +138,37 @@ TEST(SphereCast, ReportsWhatItStartsInAtDistanceZero) {
   EXPECT_NEAR(hits[0].normal.z, -1, 1e-5f);
 }
 
+// A sweep that asks for one tag reports exactly the tagged hits of the full sweep, in its
+// order and at its distances: what the sphere starts in, loose colliders, and the children of
+// one body whose solids carry different tags.
+TEST(SphereCast, WithATagReportsTheTaggedHitsOfTheFullSweep) {
+  PhysicsTestWorld w;
+  w.Box("Around", vec3(0), vec3(4)).gameObject().tag = "Junk";
+  w.Box("Wall", vec3(0, 0, 6));
+  w.Box("Crate", vec3(0.3f, 0, 9)).gameObject().tag = "Junk";
+  GameObject& cart = w.Object("Cart", vec3(0, 0, 14));
+  w.Box("Bin", vec3(0, 0, 14), vec3(1), &cart.transform()).gameObject().tag = "Junk";
+  w.Box("Frame", vec3(0, 0, 17), vec3(1), &cart.transform());
+  w.Body(cart.transform(), 1, true);
+  w.Sphere("Ball", vec3(0, 0, 30), 0.5f).gameObject().tag = "Junk";
+  w.Steps(1);
+  PhysicsWorld& p = w.physics();
+  std::vector<RaycastHit> all, tagged;
+  p.SphereCastAll(vec3(0), 0.5f, vec3(0, 0, 1), all);
+  p.SphereCastAll(vec3(0), 0.5f, vec3(0, 0, 1), "Junk", tagged);
+  std::erase_if(all,
+                [](const RaycastHit& h) { return !h.collider->gameObject().CompareTag("Junk"); });
+  ASSERT_EQ(Names(tagged), (std::vector<std::string>{"Around", "Crate", "Bin", "Ball"}));
+  ASSERT_EQ(Names(tagged), Names(all));
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(tagged[i].distance, all[i].distance) << i;
+    EXPECT_EQ(tagged[i].point, all[i].point) << i;
+    EXPECT_EQ(tagged[i].transform, all[i].transform) << i;
+  }
+  p.SphereCastAll(vec3(0), 0.5f, vec3(0, 0, 1), "Nothing", tagged);
+  EXPECT_TRUE(tagged.empty());
+}
+
 TEST(Layers, NamesAndNumbers) {
   struct Case {
     const char* name;
