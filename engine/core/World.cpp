@@ -22,7 +22,7 @@ World::~World() {
   while (!objects_.empty()) DestroyNow(*objects_.back());  // prototypes
   removedComponents_.clear();
   systems_.clear();
-  systemsByType_.clear();
+  systemsBySlot_.clear();
   if (g_current == this) g_current = nullptr;
 }
 

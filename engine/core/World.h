@@ -4,12 +4,12 @@
 // systems (tweens, sequences, physics, audio, ...). One World is current per process.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -139,17 +139,22 @@ class World {
   static bool CallOperation(Component& target, std::string_view operation);
 
   // --- systems
+  // A system is found by the type it was added as; adding a second one of a type replaces
+  // the first in the look-up (both keep running).
   template <class S>
   S& AddSystem(std::unique_ptr<S> system) {
     S& ref = *system;
-    systemsByType_[typeid(S)] = system.get();
+    const size_t slot = SystemSlot<S>();
+    if (systemsBySlot_.size() <= slot) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = system.get();
     systems_.push_back(std::move(system));
     return ref;
   }
+  // Called many times a frame (Physics(), Audio(), ...): an index into a short table.
   template <class S>
   S* GetSystem() const {
-    auto it = systemsByType_.find(typeid(S));
-    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    const size_t slot = SystemSlot<S>();
+    return slot < systemsBySlot_.size() ? static_cast<S*>(systemsBySlot_[slot]) : nullptr;
   }
   const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
 
@@ -220,7 +225,18 @@ class World {
   std::string activeName_;
 
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, System*> systemsByType_;
+  // The look-up table's place of each system type, handed out on first use (one per type
+  // in the program, shared by every World).
+  static size_t NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+  }
+  template <class S>
+  static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
+  std::vector<System*> systemsBySlot_;  // by SystemSlot<S>(); not owning
 };
 
 template <class T>
