@@ -410,6 +410,35 @@ TEST(StoreFile, PersistsAcrossReopenInWalMode) {
   EXPECT_EQ(log.lines, std::vector<std::string>{});
 }
 
+// The table refuses a row of an unknown type, whether the file was made by this build or by
+// one whose type check was an IN list; both kinds open and take writes.
+TEST(StoreFile, TypeCheckRefusesUnknownTypesInNewAndOlderFiles) {
+  TempDir dir;
+  const std::string made = dir.File("new.db"), older = dir.File("older.db");
+  RawExec(older,
+          "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type "
+          "IN ('int', 'float', 'string')), value NOT NULL); PRAGMA application_id = 1297109844");
+  LogCapture log;
+  ASSERT_TRUE(Store::Open(made, log.Fn()));
+  for (const std::string& path : {made, older}) {
+    {
+      auto store = Store::Open(path, log.Fn());
+      ASSERT_TRUE(store) << path;
+      EXPECT_TRUE(store->SetFloat("money", 12.5f)) << path;
+      EXPECT_TRUE(store->SetString("money", "twelve")) << path;
+    }
+    EXPECT_EQ(RawQuery(path, "SELECT type FROM settings WHERE key = 'money'"), "string") << path;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO settings VALUES ('odd', 'bool', 1)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_CONSTRAINT)
+        << path;
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(log.lines, std::vector<std::string>{});
+}
+
 TEST(StoreFile, EmptyFileBecomesAStoreInPlace) {
   TempDir dir;
   std::string path = dir.File("settings.db");
