@@ -45,13 +45,16 @@ std::vector<std::string> Animator::calls() const {
     const Call& c = calls_[(nextCall_ + i) % calls_.size()];
     std::string& text = out.emplace_back(c.call);
     text.append(" ").append(*c.name);
-    if (c.valueLength) text.append(" ").append(c.value, c.valueLength);
+    if (c.isFloat)
+      text.append(" ").append(fmt::format("{}", c.floatValue));
+    else if (c.valueLength)
+      text.append(" ").append(c.value, c.valueLength);
   }
   return out;
 }
 
-void Animator::Set(const char* call, std::string_view name, Kind kind, double number,
-                   std::string_view value) {
+Animator::Call& Animator::Set(const char* call, std::string_view name, Kind kind, double number,
+                              std::string_view value) {
   ++callCount;
   auto it = params_.find(name);
   if (it == params_.end()) it = params_.emplace(std::string(name), Param{kind}).first;
@@ -68,6 +71,8 @@ void Animator::Set(const char* call, std::string_view name, Kind kind, double nu
   slot->name = &it->first;
   slot->valueLength = uint8_t(std::min(value.size(), sizeof slot->value));
   std::copy_n(value.data(), slot->valueLength, slot->value);
+  slot->isFloat = false;
+  return *slot;
 }
 
 double Animator::Get(std::string_view name, Kind kind) const {
@@ -92,9 +97,9 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  char text[32];
-  auto end = fmt::format_to_n(text, sizeof text, "{}", value).out;
-  Set("SetFloat", name, Kind::Float, value, std::string_view(text, size_t(end - text)));
+  Call& kept = Set("SetFloat", name, Kind::Float, value, "");
+  kept.isFloat = true;
+  kept.floatValue = value;
 }
 float Animator::GetFloat(std::string_view name) const {
   return float(Get(name, Kind::Float));

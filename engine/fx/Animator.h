@@ -73,21 +73,25 @@ class Animator final : public Component {
     Kind kind;
     double number = 0;  // bools and triggers as 0 / 1; a double holds every int exactly
   };
-  // Records "<call> <name>[ <value>]" and sets the parameter.
-  void Set(const char* call, std::string_view name, Kind kind, double number,
-           std::string_view value);
+  struct Call;
+  // Records "<call> <name>[ <value>]" and sets the parameter; returns the kept record.
+  Call& Set(const char* call, std::string_view name, Kind kind, double number,
+            std::string_view value);
   double Get(std::string_view name, Kind kind) const;
   void Spin(AnimatorMotion& m, Transform& t, float dt);
   void Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<Param*>& used);
 
   std::map<std::string, Param, std::less<>> params_;  // never erased: keys stay put
   // One kept call: the call's name (a literal), the parameter's name (a key of params_) and
-  // the value's text. Put together as text only when calls() is asked for.
+  // the value's text, or for SetFloat the float (written out only when calls() is asked for,
+  // as SetFloat runs every frame for some parameters). Put together as text by calls().
   struct Call {
     const char* call = "";
     const std::string* name = nullptr;
     char value[24] = {};
     uint8_t valueLength = 0;
+    bool isFloat = false;
+    float floatValue = 0;
   };
   // The kept calls, a ring once full (`nextCall_` the oldest): a steady stream of calls
   // allocates nothing.
