@@ -50,10 +50,26 @@ void Transform::SetLocalScale(vec3 s) {
   MarkDirty();
 }
 
+namespace {
+// parent * local for two matrices of the form translate * rotate * scale (bottom row 0 0 0 1):
+// the products of the full 4x4 multiply that are not the known zeros and ones.
+glm::mat4 AffineProduct(const glm::mat4& parent, const glm::mat4& local) {
+  glm::mat4 out;
+  for (int j = 0; j < 3; ++j)
+    out[j] = parent[0] * local[j][0] + parent[1] * local[j][1] + parent[2] * local[j][2];
+  out[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+  out[0][3] = out[1][3] = out[2][3] = 0;
+  out[3][3] = 1;
+  return out;
+}
+}  // namespace
+
 void Transform::UpdateMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                glm::scale(glm::mat4(1), localScale_);
-  world_ = parent_ ? parent_->localToWorld() * m : m;
+  // translate * rotate * scale written out: the rotation's columns scaled, then the position.
+  glm::mat3 r = glm::mat3_cast(localRotation_);
+  glm::mat4 m(vec4(r[0] * localScale_.x, 0), vec4(r[1] * localScale_.y, 0),
+              vec4(r[2] * localScale_.z, 0), vec4(localPosition_, 1));
+  world_ = parent_ ? AffineProduct(parent_->localToWorld(), m) : m;
   dirty_ = false;
 }
 

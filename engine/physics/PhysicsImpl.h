@@ -179,6 +179,7 @@ struct PhysicsImpl {
   std::vector<RawHit> rawHits;
   std::vector<ColliderState*> startHits;
   std::vector<RaycastHit> queryHits;
+  std::vector<const btDbvtProxy*> nearProxies;  // RaycastAny's candidates
   bool inDelivery = false;
   std::vector<Transform*> synced;         // hasChanged flags to clear
   std::vector<ColliderState*> fresh;      // added since the last step
@@ -250,6 +251,7 @@ struct PhysicsImpl {
 
   // queries (Queries.cpp): the results replace `out`'s contents
   void RaycastAll(vec3 origin, vec3 direction, float length, std::vector<RaycastHit>& out);
+  bool RaycastAny(std::span<const vec3> origins, vec3 direction, float length);
   // With `tag`: only colliders whose object has it (see PhysicsWorld::SphereCastAll).
   void SphereCastAll(vec3 origin, float radius, vec3 direction, std::vector<RaycastHit>& out,
                      const std::string_view* tag = nullptr);

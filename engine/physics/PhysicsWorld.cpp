@@ -376,6 +376,10 @@ bool PhysicsWorld::Raycast(vec3 origin, vec3 direction, float length, RaycastHit
   return true;
 }
 
+bool PhysicsWorld::RaycastAny(std::span<const vec3> origins, vec3 direction, float length) const {
+  return impl_->RaycastAny(origins, direction, length);
+}
+
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(vec3 origin, float radius,
                                                     vec3 direction) const {
   std::vector<RaycastHit> out;

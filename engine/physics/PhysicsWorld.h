@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,9 @@ class PhysicsWorld : public System {
   void RaycastAll(vec3 origin, vec3 direction, float length, std::vector<RaycastHit>& out) const;
   // The nearest of those; fills `hit` when given. False when nothing is hit.
   bool Raycast(vec3 origin, vec3 direction, float length, RaycastHit* hit = nullptr) const;
+  // Whether Raycast would hit from any of `origins`: one search of the broadphase for rays
+  // side by side (a probe's fan), each ray then tested against what lies near all of them.
+  bool RaycastAny(std::span<const vec3> origins, vec3 direction, float length) const;
   // Every collider a sphere of `radius` meets when swept kSweepLength m along `direction`,
   // nearest first, with the same filters. Colliders the sphere overlaps at the start are
   // reported at distance 0, with the normal against the direction and the point at the origin.

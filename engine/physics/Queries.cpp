@@ -1,6 +1,7 @@
 // Raycasts and sphere casts: every hit along the way, filtered by layer and trigger switch.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -146,6 +147,90 @@ void PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, float length,
     out.push_back(MakeHit(*s, origin + dir * distance, ToVec(h.normal), distance));
   }
   SortByDistance(out);
+}
+
+namespace {
+// The broadphase proxies whose boxes meet a box: RaycastAny's candidates.
+struct NearProxies : btBroadphaseAabbCallback {
+  std::vector<const btDbvtProxy*>& found;  // the world's scratch storage, cleared here
+  explicit NearProxies(std::vector<const btDbvtProxy*>& storage) : found(storage) { found.clear(); }
+  bool process(const btBroadphaseProxy* proxy) override {
+    found.push_back(static_cast<const btDbvtProxy*>(proxy));
+    return true;
+  }
+};
+
+// One ray as Bullet's ray test sets it up (btCollisionWorld::rayTest), so that a box it
+// passes here is one the broadphase's walk would have passed.
+struct BulletRay {
+  btVector3 from, to;
+  btVector3 inverse;
+  unsigned int signs[3];
+  btScalar lambdaMax;
+  BulletRay(const btVector3& f, const btVector3& t) : from(f), to(t) {
+    btVector3 dir = (t - f);
+    dir.normalize();
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+      signs[i] = inverse[i] < 0.0;
+    }
+    lambdaMax = dir.dot(t - f);
+  }
+  bool Crosses(const btDbvtVolume& box) const {
+    btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+    btScalar tmin = 1.f;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
+  }
+};
+}  // namespace
+
+// Each ray meets exactly the colliders RaycastAll's would: the candidates are every proxy
+// whose broadphase box meets the box around all the rays (a few centimetres wider), and a
+// ray tests the ones whose box it crosses by the broadphase's own test, in Bullet's way.
+bool PhysicsImpl::RaycastAny(std::span<const vec3> origins, vec3 direction, float length) {
+  RefreshFresh();
+  if (!ValidDirection(direction) || !(length > 0)) return false;
+  vec3 dir = glm::normalize(direction);
+  float reach = std::isfinite(length) ? length : PhysicsWorld::kSweepLength;
+  vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  bool any = false;
+  for (vec3 o : origins) {
+    if (!IsFinite(o)) continue;
+    for (vec3 p : {o, o + dir * reach}) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    any = true;
+  }
+  if (!any) return false;
+  const vec3 pad(0.05f + 1e-5f * reach);
+  NearProxies near(nearProxies);
+  broadphase.aabbTest(ToBt(lo - pad), ToBt(hi + pad), near);
+  if (near.found.empty()) return false;
+  RayHits found(owner.queriesHitTriggers, rawHits);
+  for (vec3 o : origins) {
+    if (!IsFinite(o)) continue;
+    BulletRay ray(ToBt(o), ToBt(o + dir * reach));
+    btTransform from, to;
+    from.setIdentity();
+    from.setOrigin(ray.from);
+    to.setIdentity();
+    to.setOrigin(ray.to);
+    found.hits.clear();
+    for (const btDbvtProxy* proxy : near.found) {
+      if (!ray.Crosses(proxy->leaf->volume)) continue;
+      auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!found.needsCollision(const_cast<btDbvtProxy*>(proxy))) continue;
+      btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object),
+                                      object->getCollisionShape(), object->getWorldTransform(),
+                                      found);
+    }
+    for (const RawHit& h : found.hits) {
+      ColliderState* s = StateOf(h.object, h.child);
+      if (s && Reports(*s)) return true;
+    }
+  }
+  return false;
 }
 
 void PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction,

@@ -1,6 +1,9 @@
 #include "game/crane/scrMagnetController.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <span>
 
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
@@ -64,8 +67,14 @@ Transform* scrMagnetController::magnetTransform() const {
 bool scrMagnetController::AnyRay(vec3 step, float scale, int from, int to, vec3 direction,
                                  float length) const {
   vec3 origin = magnetTransform()->position();
-  for (int k = from; k <= to; ++k)
-    if (Physics().Raycast(origin + step * (float(k) * scale), direction, length)) return true;
+  vec3 origins[8];  // the fan's rays, asked together, eight at a time
+  size_t n = 0;
+  for (int k = from; k <= to; ++k) {
+    origins[n++] = origin + step * (float(k) * scale);
+    if (n < std::size(origins) && k < to) continue;
+    if (Physics().RaycastAny(std::span<const vec3>(origins, n), direction, length)) return true;
+    n = 0;
+  }
   return false;
 }
 
@@ -196,17 +205,25 @@ void scrMagnetController::OnUpdate() {
   EngineSound(works);
 }
 
+void scrMagnetController::SetArmAngle(Transform& arm, int axis, float degrees, ArmPose& pose) {
+  quat q = arm.localRotation();
+  bool same = pose.known && std::memcmp(&q, &pose.from, sizeof q) == 0 &&
+              std::memcmp(&degrees, &pose.degrees, sizeof degrees) == 0;
+  if (!same) {
+    vec3 e = QuatToEuler(q);
+    e[axis] = degrees;
+    pose = {q, degrees, EulerToQuat(e), true};
+  }
+  arm.SetLocalRotation(pose.to);
+}
+
 void scrMagnetController::ApplyPoses() {
   mainRot_ = std::clamp(mainRot_, mainTransformLimits.x,
                         std::max(mainTransformLimits.x, mainTransformLimits.y));
-  if (!isWreckingBall) {
-    vec3 e = mainTransform->localEulerAngles();
-    mainTransform->SetLocalEulerAngles({e.x, mainRot_, e.z});
-  }
+  if (!isWreckingBall) SetArmAngle(*mainTransform, 1, mainRot_, mainPose_);
   subRot_ = std::clamp(subRot_, subTransformLimits.x,
                        std::max(subTransformLimits.x, subTransformLimits.y));
-  vec3 e = subTransform->localEulerAngles();
-  subTransform->SetLocalEulerAngles({subRot_, e.y, e.z});
+  SetArmAngle(*subTransform, 0, subRot_, subPose_);
 }
 
 void scrMagnetController::EngineSound(bool works) {

@@ -66,6 +66,15 @@ class scrMagnetController : public Behaviour {
   void PullBack(float h, float dt);
   void Reach(float h, float dt);
   bool VerticalInput(float v, float dt);
+  // An arm's local rotation with one Euler angle replaced, remembered: the arms hold still in
+  // most frames, and the same rotation and angle give the same rotation without the sums.
+  struct ArmPose {
+    quat from{0, 0, 0, 0};  // the local rotation read (bit for bit)
+    float degrees = 0;
+    quat to{1, 0, 0, 0};  // what it became, before the transform normalizes it
+    bool known = false;
+  };
+  static void SetArmAngle(Transform& arm, int axis, float degrees, ArmPose& pose);
   void ApplyPoses();
   void SetExtensionPose(Transform* part, float ratio);
   void EngineSound(bool works);
@@ -79,6 +88,7 @@ class scrMagnetController : public Behaviour {
   bool isWorking_ = false;
   float powerScale_ = 1.2f;  // m, the length of the blocking probes
   bool dataOk_ = true;
+  ArmPose mainPose_, subPose_;
   mutable std::vector<RaycastHit> sweepHits_;  // JunkSweeps' storage, kept from frame to frame
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "PhysicsTestWorld.h"
 
 namespace mp::test {
@@ -114,6 +117,64 @@ TEST(Raycast, SeesChangedColliderFieldsAfterAStep) {
   RaycastHit hit;
   ASSERT_TRUE(w.physics().Raycast(vec3(-5, 0, 0), vec3(1, 0, 0), 10, &hit));
   EXPECT_NEAR(hit.distance, 3, 1e-3f);
+}
+
+// A fan of rays asked together answers as the rays asked one by one would, whatever the
+// filters, the fan's spread and the ways a ray can be refused.
+TEST(Raycast, AnyOfAFanAgreesWithEachRayAlone) {
+  Row r;
+  r.w.Sphere("Ball", vec3(12, 0, 0));
+  r.w.Box("High", vec3(6, 3, 0)).isTrigger = true;
+  r.w.Box("Aside", vec3(3, 0, 2)).gameObject().layer = LayerFromName("IgnoreRaycast");
+  GameObject& arm = r.w.Object("Arm", vec3(0));
+  r.w.Box("Hook", vec3(0, -3, 0), vec3(1), &arm.transform());
+  r.w.Steps(1);
+  arm.transform().SetPosition(vec3(20, 0, 0));  // moved: the physics follows at the next step
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<vec3> origins;
+    vec3 direction;
+    float length;
+    bool triggers;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"one ray along the row", {vec3(0)}, vec3(1, 0, 0), 20, false, true},
+      {"a fan reaching the row",
+       {vec3(0, 5, 0), vec3(0, 3, 0), vec3(0)},
+       vec3(1, 0, 0),
+       4,
+       false,
+       true},
+      {"a fan short of the row",
+       {vec3(0, 0.2f, 0), vec3(0, -0.2f, 0)},
+       vec3(1, 0, 0),
+       2,
+       false,
+       false},
+      {"only the trigger in the way", {vec3(0, 3, 0)}, vec3(1, 0, 0), 20, false, false},
+      {"the trigger when switched on", {vec3(0, 3, 0)}, vec3(1, 0, 0), 20, true, true},
+      {"only the ignored layer", {vec3(0, 0, 2)}, vec3(1, 0, 0), 5, false, false},
+      {"starting inside the last", {vec3(12, 0, 0)}, vec3(1, 0, 0), 20, false, false},
+      {"the moved child where it goes", {vec3(20, -3, -5)}, vec3(0, 0, 1), 10, false, false},
+      {"the moved child where it was", {vec3(0, -3, -5)}, vec3(0, 0, 1), 10, false, true},
+      {"endless length", {vec3(0, 9, 0), vec3(-50, 0, 0)}, vec3(1, 0, 0), inf, false, true},
+      {"a refused origin beside a good one", {vec3(nan), vec3(0)}, vec3(1, 0, 0), 20, false, true},
+      {"no direction", {vec3(0)}, vec3(0), 20, false, false},
+      {"no length", {vec3(0)}, vec3(1, 0, 0), 0, false, false},
+      {"no rays", {}, vec3(1, 0, 0), 20, false, false},
+      {"a slanted fan", {vec3(0, 0, -0.4f), vec3(0, 0, 0.4f)}, vec3(1, 0.01f, 0), 30, false, true},
+  };
+  PhysicsWorld& p = r.w.physics();
+  for (const Case& c : cases) {
+    p.queriesHitTriggers = c.triggers;
+    bool alone = std::any_of(c.origins.begin(), c.origins.end(),
+                             [&](vec3 o) { return p.Raycast(o, c.direction, c.length); });
+    EXPECT_EQ(alone, c.hit) << c.what;
+    EXPECT_EQ(p.RaycastAny(c.origins, c.direction, c.length), alone) << c.what;
+  }
 }
 
 TEST(SphereCast, ReportsCollidersAtAnyDistanceAlongItsWay) {
