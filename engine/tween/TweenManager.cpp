@@ -206,7 +206,21 @@ void TweenManager::Storage::MarkDead(Hot& h) {
 }
 
 void TweenManager::Storage::Release(uint32_t id) {
-  ColdOf(id) = Cold{};  // lets go of the callbacks' captures now, not when the id is reused
+  // Back to a fresh Cold field by field, in place (every field of Cold is here; a whole new
+  // Cold moved in costs twice as much): the callbacks' captures are let go of now, not when
+  // the id is reused.
+  Cold& c = ColdOf(id);
+  c.target = {};
+  c.onUpdate = nullptr;
+  c.onComplete = nullptr;
+  c.getFloat = nullptr;
+  c.setFloat = nullptr;
+  c.getVec3 = nullptr;
+  c.setVec3 = nullptr;
+  c.transform = {};
+  c.from3 = c.to3 = vec3(0);
+  c.fromRotation = c.toRotation = quat(1, 0, 0, 0);
+  c.shake = Shake{};
   free_.push_back(id);
 }
 
@@ -343,9 +357,9 @@ inline bool TweenManager::Storage::StepShakeTurn(Hot& h, float dt) {
   Cold& c = ColdOf(h.id);
   Object* shaken = Handles().Get(c.transform);
   // As Step: a target gone or a transform gone ends the tween without callbacks.
-  bool targetGone = (h.flags & kObjectTarget) && (c.target.handle() == c.transform
-                                                      ? !shaken
-                                                      : !Handles().Get(c.target.handle()));
+  bool targetGone =
+      (h.flags & kObjectTarget) &&
+      (c.target.handle() == c.transform ? !shaken : !Handles().Get(c.target.handle()));
   if (targetGone || !shaken) {
     MarkDead(h);
     return true;

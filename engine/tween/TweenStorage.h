@@ -107,7 +107,8 @@ struct TweenManager::Storage {
   };
 
   // Everything else, by tween id, in chunks that never move: callbacks may make tweens
-  // while a reference to their own Cold is held.
+  // while a reference to their own Cold is held. Release resets each field (add new ones
+  // there too).
   struct Cold {
     TweenTarget target;
     std::function<void()> onUpdate;

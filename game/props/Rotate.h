@@ -16,6 +16,12 @@ class Rotate : public Behaviour {
     v("eulerAngles", eulerAngles);
   }
   void OnUpdate() override;
+
+ private:
+  // The last frame's turn: frames of one length turn by the same quaternion.
+  vec3 turnDegrees_{0};
+  quat turn_{1, 0, 0, 0};
+  bool turnKnown_ = false;
 };
 
 }  // namespace mp

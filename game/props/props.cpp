@@ -1,6 +1,7 @@
 #include "game/props/props.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/AssetFiles.h"
 #include "engine/data/data.h"
@@ -47,7 +48,12 @@ void conveyorBand::OnContactStay(const Contact& contact) {
 
 void Rotate::OnUpdate() {
   vec3 degrees = eulerAngles * speed * world().time.deltaTime;
-  transform().SetLocalRotation(transform().localRotation() * EulerToQuat(degrees));
+  if (!turnKnown_ || std::memcmp(&degrees, &turnDegrees_, sizeof degrees) != 0) {
+    turnDegrees_ = degrees;
+    turn_ = EulerToQuat(degrees);
+    turnKnown_ = true;
+  }
+  transform().SetLocalRotation(transform().localRotation() * turn_);
 }
 
 // --- MouseManager

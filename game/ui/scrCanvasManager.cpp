@@ -1,5 +1,6 @@
 #include "game/ui/scrCanvasManager.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/Engine.h"
@@ -115,14 +116,15 @@ void scrCanvasManager::OnUpdate() {
 
 void scrCanvasManager::ShowFrameRate() {
   if (!fpsDisplayer) return;
-  float sum = 0;
-  for (float dt : frameDeltaTimeArray) sum += dt;
-  // No frame time recorded yet (or paused frames only): there is no rate to show.
-  if (!(sum > 0)) {
-    fpsDisplayer->SetText("0");
-    return;
+  if (shownRate_.empty() || std::memcmp(shownFrameTimes_.data(), frameDeltaTimeArray.data(),
+                                        sizeof frameDeltaTimeArray) != 0) {
+    float sum = 0;
+    for (float dt : frameDeltaTimeArray) sum += dt;
+    // No frame time recorded yet (or paused frames only): there is no rate to show.
+    shownRate_ = sum > 0 ? std::to_string(RoundHalfEvenToInt(float(kFrameSamples) / sum)) : "0";
+    shownFrameTimes_ = frameDeltaTimeArray;
   }
-  fpsDisplayer->SetText(std::to_string(RoundHalfEvenToInt(float(kFrameSamples) / sum)));
+  fpsDisplayer->SetText(shownRate_);
 }
 
 // ------------------------------------------------------------------ notices and warning

@@ -118,6 +118,10 @@ class scrCanvasManager : public Behaviour {
   void FillLoadingBar(float seconds, EaseType ease);
   void SetStartUI(bool active);
   void ShowFrameRate();
+  // The frame times the rate on display was worked out from, and its text: most frames
+  // last as long as the ones before and show the same rate.
+  std::array<float, kFrameSamples> shownFrameTimes_{};
+  std::string shownRate_;
 };
 
 }  // namespace mp
