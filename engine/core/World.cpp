@@ -62,7 +62,6 @@ void World::RegisterComponent(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->order_ = nextOrder_++;
     behaviours_.push_back(b);
-    for (auto& list : phases_) list.push_back(b);
     startsDue_ = true;
   }
   if (!building_) UpdateActivity(c.gameObject());
@@ -445,9 +444,21 @@ void World::RunStarts() {
     Behaviour* b = behaviours_[i];
     if (!b || b->started_ || !b->created_ || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
+    JoinPhases(*b);
     b->OnStart();
   }
   --walking_;
+}
+
+// The phase lists hold started behaviours only, so that objects that never run (templates,
+// pooled objects not yet taken) cost the walks nothing: one joins them here, at its place in
+// creation order. No phase is walked while the starts run.
+void World::JoinPhases(Behaviour& b) {
+  for (auto& list : phases_) {
+    size_t at = list.size();
+    while (at > 0 && (!list[at - 1] || list[at - 1]->order_ > b.order_)) --at;
+    list.insert(list.begin() + long(at), &b);
+  }
 }
 
 void World::RunFixedSteps() {

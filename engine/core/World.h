@@ -180,6 +180,7 @@ class World {
   template <class F>
   void WalkPhase(Phase phase, F&& f);
   void PrunePhases();
+  void JoinPhases(Behaviour& b);
   // By index: a system may be added while they are walked.
   template <class F>
   void ForEachSystem(F&& f) {
@@ -194,7 +195,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Behaviour*> behaviours_;  // creation order; nulls removed after walks
-  // Per phase: behaviours_ less those whose type leaves that hook empty, in the same order.
+  // Per phase: the started behaviours of behaviours_ less those whose type leaves that hook
+  // empty, in the same order.
   std::vector<Behaviour*> phases_[kPhaseCount];
   bool phasesNeedPruning_ = false;  // holes, or behaviours found idle in a phase
   std::vector<Camera*> cameras_;

@@ -227,6 +227,29 @@ TEST_F(Lifecycle, PhasesKeepCreationOrderAcrossIdleAndDestroyedBehaviours) {
   EXPECT_EQ(Count("u3.update"), 1);
 }
 
+// A behaviour on an object shown only later starts late, yet takes its creation-order place
+// among the ones already running, in every phase.
+TEST_F(Lifecycle, LateStarterTakesItsCreationPlaceInThePhases) {
+  TestWorld tw(0.02f);
+  auto& early = tw.world().CreateObject("early");
+  early.AddComponent<OnlyFixedAndLate>().name = "f1";
+  auto& hidden = tw.world().CreateObject("hidden");
+  hidden.SetActive(false);
+  hidden.AddComponent<OnlyUpdate>().name = "u2";
+  hidden.AddComponent<OnlyFixedAndLate>().name = "f2";
+  auto& later = tw.world().CreateObject("later");
+  later.AddComponent<OnlyUpdate>().name = "u3";
+  later.AddComponent<OnlyFixedAndLate>().name = "f3";
+  calls().clear();
+  tw.Frames(2);
+  EXPECT_EQ(Count("u2.update") + Count("f2.fixed"), 0);
+  hidden.SetActive(true);
+  calls().clear();
+  tw.Frame();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"f1.fixed", "f2.fixed", "f3.fixed", "u2.update",
+                                               "u3.update", "f1.late", "f2.late", "f3.late"}));
+}
+
 TEST_F(Lifecycle, ScheduledCallRunsOnceAfterItsDelay) {
   TestWorld tw(0.1f);
   auto& r = tw.world().CreateObject("a").AddComponent<HookRecorder>();
