@@ -179,7 +179,7 @@ struct PhysicsImpl {
   std::vector<RawHit> rawHits;
   std::vector<ColliderState*> startHits;
   std::vector<RaycastHit> queryHits;
-  std::vector<const btDbvtProxy*> nearProxies;  // RaycastAny's candidates
+  std::vector<const btDbvtProxy*> nearProxies;  // RaycastAny's and the sweeps' candidates
   bool inDelivery = false;
   std::vector<Transform*> synced;         // hasChanged flags to clear
   std::vector<ColliderState*> fresh;      // added since the last step
@@ -255,6 +255,9 @@ struct PhysicsImpl {
   // With `tag`: only colliders whose object has it (see PhysicsWorld::SphereCastAll).
   void SphereCastAll(vec3 origin, float radius, vec3 direction, std::vector<RaycastHit>& out,
                      const std::string_view* tag = nullptr);
+  // One sweep from each origin, its hits into the out of the same index.
+  void SphereCastAll(std::span<const vec3> origins, float radius, vec3 direction,
+                     std::span<std::vector<RaycastHit>> outs, const std::string_view* tag);
   RaycastHit MakeHit(const ColliderState& s, vec3 point, vec3 normal, float distance) const;
   bool Reports(const ColliderState& s) const;
 

@@ -397,6 +397,12 @@ void PhysicsWorld::SphereCastAll(vec3 origin, float radius, vec3 direction, std:
   impl_->SphereCastAll(origin, radius, direction, out, &tag);
 }
 
+void PhysicsWorld::SphereCastAll(std::span<const vec3> origins, float radius, vec3 direction,
+                                 std::string_view tag,
+                                 std::span<std::vector<RaycastHit>> outs) const {
+  impl_->SphereCastAll(origins, radius, direction, outs, &tag);
+}
+
 int PhysicsWorld::bodyCount() const {
   impl_->RefreshFresh();
   int n = 0;

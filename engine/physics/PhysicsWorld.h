@@ -88,6 +88,10 @@ class PhysicsWorld : public System {
   // before the sweep measures them, which is most of a sweep's cost in a busy scene.
   void SphereCastAll(vec3 origin, float radius, vec3 direction, std::string_view tag,
                      std::vector<RaycastHit>& out) const;
+  // That sweep from each of `origins`, its hits into the `outs` entry of the same index (as
+  // the sweeps one by one would give them): one search of the broadphase serves them all.
+  void SphereCastAll(std::span<const vec3> origins, float radius, vec3 direction,
+                     std::string_view tag, std::span<std::vector<RaycastHit>> outs) const;
 
   // Counts, for tools and tests: bodies and collision objects in the simulation.
   int bodyCount() const;

@@ -233,43 +233,128 @@ bool PhysicsImpl::RaycastAny(std::span<const vec3> origins, vec3 direction, floa
   return false;
 }
 
+namespace {
+// The broadphase leaves one walk passes, in the walk's order: several sweeps side by side share
+// a walk whose box holds all of theirs, each then keeping the leaves its own walk would pass.
+struct LeafWalk : btBroadphaseRayCallback {
+  std::vector<const btDbvtProxy*>& found;  // the world's scratch storage, cleared here
+  explicit LeafWalk(std::vector<const btDbvtProxy*>& storage) : found(storage) { found.clear(); }
+  bool process(const btBroadphaseProxy* proxy) override {
+    found.push_back(static_cast<const btDbvtProxy*>(proxy));
+    return true;
+  }
+};
+
+// A convex sweep's ray as Bullet sets it up (btCollisionWorld::convexSweepTest's callback),
+// and its test of a leaf's box grown by the swept shape's box.
+struct SweepRay {
+  btVector3 from;
+  btVector3 inverse;
+  unsigned int signs[3];
+  btScalar lambdaMax;
+  SweepRay(const btVector3& f, const btVector3& t) : from(f) {
+    btVector3 unnormalized = t - f;
+    btVector3 dir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+      signs[i] = inverse[i] < 0.0;
+    }
+    lambdaMax = dir.dot(unnormalized);
+  }
+  void Aim(btBroadphaseRayCallback& walk) const {
+    walk.m_rayDirectionInverse = inverse;
+    for (int i = 0; i < 3; ++i) walk.m_signs[i] = signs[i];
+    walk.m_lambda_max = lambdaMax;
+  }
+  bool Crosses(const btDbvtVolume& box, const btVector3& shapeMin,
+               const btVector3& shapeMax) const {
+    btVector3 bounds[2] = {box.Mins() - shapeMax, box.Maxs() - shapeMin};
+    btScalar tmin = 1.f;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
+  }
+};
+}  // namespace
+
 void PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction,
                                 std::vector<RaycastHit>& out, const std::string_view* tag) {
+  SphereCastAll(std::span<const vec3>(&origin, 1), radius, direction,
+                std::span<std::vector<RaycastHit>>(&out, 1), tag);
+}
+
+// Each sweep runs as btCollisionWorld::convexSweepTest would run it alone: the leaves its own
+// broadphase walk would pass (the shared walk's, a few centimetres wider, kept by the same box
+// test, in the same order) go to objectQuerySingle. A sphere without turn sweeps the box of
+// its margin: what convexSweepTest works out from the motion for it.
+void PhysicsImpl::SphereCastAll(std::span<const vec3> origins, float radius, vec3 direction,
+                                std::span<std::vector<RaycastHit>> outs,
+                                const std::string_view* tag) {
   RefreshFresh();
-  Reset(out);
-  if (!IsFinite(origin) || !ValidDirection(direction) || !(radius >= 0) || !std::isfinite(radius))
-    return;
+  for (std::vector<RaycastHit>& out : outs) Reset(out);
+  if (!ValidDirection(direction) || !(radius >= 0) || !std::isfinite(radius)) return;
   vec3 dir = glm::normalize(direction);
   const float reach = PhysicsWorld::kSweepLength;
   btSphereShape sphere(std::max(radius, 1e-4f));
-  btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-  btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * reach));
+  const btScalar margin = sphere.getMargin();
+  const btVector3 zero(0, 0, 0), shapeMin = zero - btVector3(margin, margin, margin),
+                                 shapeMax = zero + btVector3(margin, margin, margin);
 
-  // What the sphere already overlaps is hit at once (distance 0), as a sweep cannot say.
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(from);
-  StartOverlaps start(owner.queriesHitTriggers, tag, startHits);
-  dynamics.contactTest(&probe, start);
+  // One walk from the first sweep, its box grown to hold every other sweep's.
+  const vec3* lead = nullptr;
+  vec3 lo(-margin), hi(margin);
+  for (size_t k = 0; k < origins.size() && k < outs.size(); ++k) {
+    if (!IsFinite(origins[k])) continue;
+    if (!lead) lead = &origins[k];
+    vec3 off = origins[k] - *lead;
+    lo = glm::min(lo, off - margin);
+    hi = glm::max(hi, off + margin);
+  }
+  if (!lead) return;
+  const vec3 pad(0.1f + 1e-5f * reach);
+  LeafWalk walk(nearProxies);
+  SweepRay(ToBt(*lead), ToBt(*lead + dir * reach)).Aim(walk);
+  broadphase.rayTest(ToBt(*lead), ToBt(*lead + dir * reach), walk, ToBt(lo - pad), ToBt(hi + pad));
+
   auto wanted = [&](const ColliderState& s) {
     return Reports(s) && (!tag || s.collider->gameObject().tag == *tag);
   };
-  for (ColliderState* s : start.hits)
-    if (wanted(*s)) out.push_back(MakeHit(*s, origin, -dir, 0));
+  for (size_t k = 0; k < origins.size() && k < outs.size(); ++k) {
+    vec3 origin = origins[k];
+    if (!IsFinite(origin)) continue;
+    std::vector<RaycastHit>& out = outs[k];
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * reach));
 
-  SweepHits found(owner.queriesHitTriggers, tag, rawHits);
-  dynamics.convexSweepTest(&sphere, from, to, found);
-  for (const RawHit& h : found.hits) {
-    ColliderState* s = StateOf(h.object, h.child);
-    if (!s || !wanted(*s)) continue;
-    if (std::find(start.hits.begin(), start.hits.end(), s) != start.hits.end()) continue;
-    float distance = h.fraction * reach;
-    if (distance <= 0)
-      out.push_back(MakeHit(*s, origin, -dir, 0));
-    else
-      out.push_back(MakeHit(*s, ToVec(h.point), ToVec(h.normal), distance));
+    // What the sphere already overlaps is hit at once (distance 0), as a sweep cannot say.
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(from);
+    StartOverlaps start(owner.queriesHitTriggers, tag, startHits);
+    dynamics.contactTest(&probe, start);
+    for (ColliderState* s : start.hits)
+      if (wanted(*s)) out.push_back(MakeHit(*s, origin, -dir, 0));
+
+    SweepHits found(owner.queriesHitTriggers, tag, rawHits);
+    SweepRay ray(from.getOrigin(), to.getOrigin());
+    for (const btDbvtProxy* proxy : walk.found) {
+      if (!ray.Crosses(proxy->leaf->volume, shapeMin, shapeMax)) continue;
+      if (found.m_closestHitFraction == btScalar(0.f)) break;
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!found.needsCollision(const_cast<btDbvtProxy*>(proxy))) continue;
+      btCollisionWorld::objectQuerySingle(&sphere, from, to, object, object->getCollisionShape(),
+                                          object->getWorldTransform(), found, 0);
+    }
+    for (const RawHit& h : found.hits) {
+      ColliderState* s = StateOf(h.object, h.child);
+      if (!s || !wanted(*s)) continue;
+      if (std::find(start.hits.begin(), start.hits.end(), s) != start.hits.end()) continue;
+      float distance = h.fraction * reach;
+      if (distance <= 0)
+        out.push_back(MakeHit(*s, origin, -dir, 0));
+      else
+        out.push_back(MakeHit(*s, ToVec(h.point), ToVec(h.normal), distance));
+    }
+    SortByDistance(out);
   }
-  SortByDistance(out);
 }
 
 }  // namespace mp::detail

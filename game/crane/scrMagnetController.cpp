@@ -40,7 +40,7 @@ float SignedDegrees(float degrees) {
 }  // namespace
 
 void scrMagnetController::OnStart() {
-  sweepHits_.reserve(32);  // room for the sweeps' hits before play, not in the first sweep
+  for (auto& hits : sweepHits_) hits.reserve(32);  // room before play, not in the first sweep
   const char* missing = !mainTransform       ? "mainTransform"
                         : !subTransform      ? "subTransform"
                         : !armTransform      ? "armTransform"
@@ -98,14 +98,14 @@ bool scrMagnetController::DownProbe() const {
 bool scrMagnetController::JunkSweeps() const {
   Transform& m = *magnetTransform();
   bool hit = false;
-  for (vec3 origin : {m.position(), m.position() + m.up() * 8.0f}) {
-    Physics().SphereCastAll(origin, sphereCastRadius, m.right(), "Junk", sweepHits_);
-    for (const RaycastHit& h : sweepHits_) {
+  const vec3 origins[] = {m.position(), m.position() + m.up() * 8.0f};
+  Physics().SphereCastAll(origins, sphereCastRadius, m.right(), "Junk", sweepHits_);
+  for (const std::vector<RaycastHit>& hits : sweepHits_)
+    for (const RaycastHit& h : hits) {
       if (!h.collider) continue;
       LogLine(h.collider->gameObject().name, {});
       hit = true;
     }
-  }
   return hit;
 }
 

@@ -5,6 +5,8 @@
 // transforms are the level's; the controller refers to them by Ref. Angles in degrees.
 #pragma once
 
+#include <array>
+
 #include "engine/core/core.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Joystick.h"
@@ -89,7 +91,8 @@ class scrMagnetController : public Behaviour {
   float powerScale_ = 1.2f;  // m, the length of the blocking probes
   bool dataOk_ = true;
   ArmPose mainPose_, subPose_;
-  mutable std::vector<RaycastHit> sweepHits_;  // JunkSweeps' storage, kept from frame to frame
+  // JunkSweeps' storage, one per sweep, kept from frame to frame.
+  mutable std::array<std::vector<RaycastHit>, 2> sweepHits_;
 };
 
 }  // namespace mp

@@ -230,6 +230,50 @@ TEST(SphereCast, WithATagReportsTheTaggedHitsOfTheFullSweep) {
   EXPECT_TRUE(tagged.empty());
 }
 
+// Sweeps side by side, asked together, give each the hits it gives alone, bit for bit.
+TEST(SphereCast, SeveralOriginsGiveEachTheHitsOfItsOwnSweep) {
+  PhysicsTestWorld w;
+  w.Box("Low", vec3(0, 0, 10)).gameObject().tag = "Junk";
+  w.Box("High", vec3(0.2f, 8, 30), vec3(2)).gameObject().tag = "Junk";
+  w.Box("Both", vec3(0, 4, 50), vec3(1, 12, 1)).gameObject().tag = "Junk";
+  w.Box("Untagged", vec3(0, 8, 20));
+  w.Box("Around", vec3(0, 8, 0), vec3(3)).gameObject().tag = "Junk";
+  w.Box("FarAside", vec3(9, 0, 40)).gameObject().tag = "Junk";
+  w.Steps(1);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<vec3> origins;
+    vec3 direction;
+  };
+  const Case cases[] = {
+      {"low and high", {vec3(0), vec3(0, 8, 0)}, vec3(0, 0, 1)},
+      {"high first", {vec3(0, 8, 0), vec3(0)}, vec3(0, 0, 1)},
+      {"slanted", {vec3(-1, 0, 0), vec3(-1, 8, 0)}, vec3(0.02f, 0, 1)},
+      {"a refused origin first", {vec3(nan), vec3(0, 8, 0)}, vec3(0, 0, 1)},
+      {"backwards", {vec3(0, 0, 60), vec3(0, 8, 60)}, vec3(0, 0, -1)},
+  };
+  PhysicsWorld& p = w.physics();
+  for (const Case& c : cases) {
+    std::vector<std::vector<RaycastHit>> together(c.origins.size());
+    p.SphereCastAll(c.origins, 0.5f, c.direction, "Junk", together);
+    for (size_t k = 0; k < c.origins.size(); ++k) {
+      std::vector<RaycastHit> alone;
+      p.SphereCastAll(c.origins[k], 0.5f, c.direction, "Junk", alone);
+      ASSERT_EQ(Names(together[k]), Names(alone)) << c.what << ", origin " << k;
+      for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(together[k][i].distance, alone[i].distance) << c.what;
+        EXPECT_EQ(together[k][i].point, alone[i].point) << c.what;
+        EXPECT_EQ(together[k][i].normal, alone[i].normal) << c.what;
+      }
+    }
+  }
+  std::vector<std::vector<RaycastHit>> pair(2);
+  p.SphereCastAll(cases[0].origins, 0.5f, vec3(0, 0, 1), "Junk", pair);
+  EXPECT_EQ(Names(pair[0]), (std::vector<std::string>{"Low", "Both"}));
+  EXPECT_EQ(Names(pair[1]), (std::vector<std::string>{"Around", "High", "Both"}));
+}
+
 TEST(Layers, NamesAndNumbers) {
   struct Case {
     const char* name;
