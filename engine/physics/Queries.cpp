@@ -150,34 +150,42 @@ void PhysicsImpl::RaycastAll(vec3 origin, vec3 direction, float length,
 }
 
 namespace {
-// The broadphase proxies whose boxes meet a box: RaycastAny's candidates.
-struct NearProxies : btBroadphaseAabbCallback {
+// The broadphase leaves a search meets, in the order met: a box's (aabbTest) or a ray's walk
+// (rayTest), whose candidates each query then tests in Bullet's own way.
+struct Leaves : btBroadphaseRayCallback {
   std::vector<const btDbvtProxy*>& found;  // the world's scratch storage, cleared here
-  explicit NearProxies(std::vector<const btDbvtProxy*>& storage) : found(storage) { found.clear(); }
+  explicit Leaves(std::vector<const btDbvtProxy*>& storage) : found(storage) { found.clear(); }
   bool process(const btBroadphaseProxy* proxy) override {
     found.push_back(static_cast<const btDbvtProxy*>(proxy));
     return true;
   }
 };
 
-// One ray as Bullet's ray test sets it up (btCollisionWorld::rayTest), so that a box it
-// passes here is one the broadphase's walk would have passed.
+// A ray as Bullet's queries set it up (the callbacks of btCollisionWorld's rayTest, and with
+// `sweep` of its convexSweepTest), and its test of a leaf's box grown by the cast shape's box
+// (none for a ray): a box it passes here is one the broadphase's walk would have passed.
 struct BulletRay {
-  btVector3 from, to;
+  btVector3 from;
   btVector3 inverse;
   unsigned int signs[3];
   btScalar lambdaMax;
-  BulletRay(const btVector3& f, const btVector3& t) : from(f), to(t) {
-    btVector3 dir = (t - f);
-    dir.normalize();
+  BulletRay(const btVector3& f, const btVector3& t, bool sweep) : from(f) {
+    btVector3 along = t - f;
+    btVector3 dir = sweep && along.fuzzyZero() ? btVector3(0, 0, 0) : along.normalized();
     for (int i = 0; i < 3; ++i) {
       inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
       signs[i] = inverse[i] < 0.0;
     }
-    lambdaMax = dir.dot(t - f);
+    lambdaMax = dir.dot(along);
   }
-  bool Crosses(const btDbvtVolume& box) const {
-    btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+  void Aim(btBroadphaseRayCallback& walk) const {
+    walk.m_rayDirectionInverse = inverse;
+    for (int i = 0; i < 3; ++i) walk.m_signs[i] = signs[i];
+    walk.m_lambda_max = lambdaMax;
+  }
+  bool Crosses(const btDbvtVolume& box, const btVector3& shapeMin = btVector3(0, 0, 0),
+               const btVector3& shapeMax = btVector3(0, 0, 0)) const {
+    btVector3 bounds[2] = {box.Mins() - shapeMax, box.Maxs() - shapeMin};
     btScalar tmin = 1.f;
     return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
   }
@@ -204,18 +212,19 @@ bool PhysicsImpl::RaycastAny(std::span<const vec3> origins, vec3 direction, floa
   }
   if (!any) return false;
   const vec3 pad(0.05f + 1e-5f * reach);
-  NearProxies near(nearProxies);
+  Leaves near(nearProxies);
   broadphase.aabbTest(ToBt(lo - pad), ToBt(hi + pad), near);
   if (near.found.empty()) return false;
   RayHits found(owner.queriesHitTriggers, rawHits);
   for (vec3 o : origins) {
     if (!IsFinite(o)) continue;
-    BulletRay ray(ToBt(o), ToBt(o + dir * reach));
+    const btVector3 start = ToBt(o), end = ToBt(o + dir * reach);
+    BulletRay ray(start, end, false);
     btTransform from, to;
     from.setIdentity();
-    from.setOrigin(ray.from);
+    from.setOrigin(start);
     to.setIdentity();
-    to.setOrigin(ray.to);
+    to.setOrigin(end);
     found.hits.clear();
     for (const btDbvtProxy* proxy : near.found) {
       if (!ray.Crosses(proxy->leaf->volume)) continue;
@@ -232,48 +241,6 @@ bool PhysicsImpl::RaycastAny(std::span<const vec3> origins, vec3 direction, floa
   }
   return false;
 }
-
-namespace {
-// The broadphase leaves one walk passes, in the walk's order: several sweeps side by side share
-// a walk whose box holds all of theirs, each then keeping the leaves its own walk would pass.
-struct LeafWalk : btBroadphaseRayCallback {
-  std::vector<const btDbvtProxy*>& found;  // the world's scratch storage, cleared here
-  explicit LeafWalk(std::vector<const btDbvtProxy*>& storage) : found(storage) { found.clear(); }
-  bool process(const btBroadphaseProxy* proxy) override {
-    found.push_back(static_cast<const btDbvtProxy*>(proxy));
-    return true;
-  }
-};
-
-// A convex sweep's ray as Bullet sets it up (btCollisionWorld::convexSweepTest's callback),
-// and its test of a leaf's box grown by the swept shape's box.
-struct SweepRay {
-  btVector3 from;
-  btVector3 inverse;
-  unsigned int signs[3];
-  btScalar lambdaMax;
-  SweepRay(const btVector3& f, const btVector3& t) : from(f) {
-    btVector3 unnormalized = t - f;
-    btVector3 dir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
-    for (int i = 0; i < 3; ++i) {
-      inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-      signs[i] = inverse[i] < 0.0;
-    }
-    lambdaMax = dir.dot(unnormalized);
-  }
-  void Aim(btBroadphaseRayCallback& walk) const {
-    walk.m_rayDirectionInverse = inverse;
-    for (int i = 0; i < 3; ++i) walk.m_signs[i] = signs[i];
-    walk.m_lambda_max = lambdaMax;
-  }
-  bool Crosses(const btDbvtVolume& box, const btVector3& shapeMin,
-               const btVector3& shapeMax) const {
-    btVector3 bounds[2] = {box.Mins() - shapeMax, box.Maxs() - shapeMin};
-    btScalar tmin = 1.f;
-    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
-  }
-};
-}  // namespace
 
 void PhysicsImpl::SphereCastAll(vec3 origin, float radius, vec3 direction,
                                 std::vector<RaycastHit>& out, const std::string_view* tag) {
@@ -310,8 +277,8 @@ void PhysicsImpl::SphereCastAll(std::span<const vec3> origins, float radius, vec
   }
   if (!lead) return;
   const vec3 pad(0.1f + 1e-5f * reach);
-  LeafWalk walk(nearProxies);
-  SweepRay(ToBt(*lead), ToBt(*lead + dir * reach)).Aim(walk);
+  Leaves walk(nearProxies);
+  BulletRay(ToBt(*lead), ToBt(*lead + dir * reach), true).Aim(walk);
   broadphase.rayTest(ToBt(*lead), ToBt(*lead + dir * reach), walk, ToBt(lo - pad), ToBt(hi + pad));
 
   auto wanted = [&](const ColliderState& s) {
@@ -334,7 +301,7 @@ void PhysicsImpl::SphereCastAll(std::span<const vec3> origins, float radius, vec
       if (wanted(*s)) out.push_back(MakeHit(*s, origin, -dir, 0));
 
     SweepHits found(owner.queriesHitTriggers, tag, rawHits);
-    SweepRay ray(from.getOrigin(), to.getOrigin());
+    BulletRay ray(from.getOrigin(), to.getOrigin(), true);
     for (const btDbvtProxy* proxy : walk.found) {
       if (!ray.Crosses(proxy->leaf->volume, shapeMin, shapeMax)) continue;
       if (found.m_closestHitFraction == btScalar(0.f)) break;
