@@ -14,6 +14,7 @@ void Transform::MarkDirty() {
     return;
   }
   dirty_ = true;
+  inverseDirty_ = true;
   turnDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
@@ -75,7 +76,7 @@ void Transform::UpdateMatrix() const {
 
 void Transform::SetPosition(vec3 p) {
   if (parent_)
-    SetLocalPosition(vec3(glm::inverse(parent_->localToWorld()) * vec4(p, 1)));
+    SetLocalPosition(vec3(parent_->worldToLocal() * vec4(p, 1)));
   else
     SetLocalPosition(p);
 }
@@ -94,7 +95,7 @@ vec3 Transform::TransformPoint(vec3 local) const {
 }
 
 vec3 Transform::InverseTransformPoint(vec3 world) const {
-  return vec3(glm::inverse(localToWorld()) * vec4(world, 1));
+  return vec3(worldToLocal() * vec4(world, 1));
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -46,6 +46,15 @@ class Transform final : public Component {
     if (dirty_) UpdateMatrix();
     return world_;
   }
+  // Its inverse, kept until the matrix changes: children placed in world space ask for it.
+  const glm::mat4& worldToLocal() const {
+    const glm::mat4& m = localToWorld();
+    if (inverseDirty_) {
+      inverse_ = glm::inverse(m);
+      inverseDirty_ = false;
+    }
+    return inverse_;
+  }
   vec3 TransformPoint(vec3 local) const;
   vec3 InverseTransformPoint(vec3 world) const;
   vec3 TransformDirection(vec3 local) const { return rotation() * local; }
@@ -87,6 +96,8 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable glm::mat4 world_{1};
   mutable bool dirty_ = true;
+  mutable glm::mat4 inverse_{1};
+  mutable bool inverseDirty_ = true;  // set with dirty_, cleared by worldToLocal
   mutable quat worldRotation_{1, 0, 0, 0};
   mutable vec3 worldScale_{1};
   mutable bool turnDirty_ = true;  // worldRotation_ and worldScale_ are stale

@@ -54,8 +54,8 @@ TEST(Transform, WorldAndLocalThroughParents) {
   ExpectNear(child.transform().position(), {0, 5, 0});
 }
 
-// World rotation and scale are kept between reads; every kind of change to the object or
-// an ancestor must show in the next read, whatever was read before it (matrix or not).
+// World rotation, scale and the inverse matrix are kept between reads; every kind of change
+// to the object or an ancestor must show in the next read, whatever was read before it.
 TEST(Transform, CachedWorldRotationAndScaleFollowAncestors) {
   mp::test::TestWorld tw;
   auto& root = tw.world().CreateObject("root");
@@ -107,7 +107,11 @@ TEST(Transform, CachedWorldRotationAndScaleFollowAncestors) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     (void)l.rotation();  // fills the caches along the chain
+    (void)l.worldToLocal();
+    (void)m.worldToLocal();
     s.change();
+    EXPECT_EQ(m.worldToLocal(), glm::inverse(m.localToWorld()));
+    EXPECT_EQ(l.worldToLocal(), glm::inverse(l.localToWorld()));
     const mp::Transform& top = *m.parent();
     EXPECT_EQ(l.rotation(), top.localRotation() * m.localRotation() * l.localRotation());
     EXPECT_EQ(l.lossyScale(), top.localScale() * m.localScale() * l.localScale());
