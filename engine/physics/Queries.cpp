@@ -214,8 +214,11 @@ bool PhysicsImpl::RaycastAny(std::span<const vec3> origins, vec3 direction, floa
   const vec3 pad(0.05f + 1e-5f * reach);
   Leaves near(nearProxies);
   broadphase.aabbTest(ToBt(lo - pad), ToBt(hi + pad), near);
-  if (near.found.empty()) return false;
   RayHits found(owner.queriesHitTriggers, rawHits);
+  std::erase_if(near.found, [&](const btDbvtProxy* proxy) {
+    return !found.needsCollision(const_cast<btDbvtProxy*>(proxy));  // the same for every ray
+  });
+  if (near.found.empty()) return false;
   for (vec3 o : origins) {
     if (!IsFinite(o)) continue;
     const btVector3 start = ToBt(o), end = ToBt(o + dir * reach);
@@ -225,18 +228,17 @@ bool PhysicsImpl::RaycastAny(std::span<const vec3> origins, vec3 direction, floa
     from.setOrigin(start);
     to.setIdentity();
     to.setOrigin(end);
-    found.hits.clear();
     for (const btDbvtProxy* proxy : near.found) {
       if (!ray.Crosses(proxy->leaf->volume)) continue;
       auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (!found.needsCollision(const_cast<btDbvtProxy*>(proxy))) continue;
+      found.hits.clear();
       btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object),
                                       object->getCollisionShape(), object->getWorldTransform(),
                                       found);
-    }
-    for (const RawHit& h : found.hits) {
-      ColliderState* s = StateOf(h.object, h.child);
-      if (s && Reports(*s)) return true;
+      for (const RawHit& h : found.hits) {  // any hit the ray reports settles it
+        ColliderState* s = StateOf(h.object, h.child);
+        if (s && Reports(*s)) return true;
+      }
     }
   }
   return false;
