@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,14 +43,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+      if (auto* t = As<T>(c.get()); t && !c->isDestroyed()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->isDestroyed()) out.push_back(t);
     return out;
   }
   // Depth first, this object first; inactive objects are included when asked.
@@ -62,6 +64,15 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
+  // The component as a T, or nullptr: for a final T its exact type answers, without the
+  // search of dynamic_cast.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>)
+      return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
   friend class World;
   friend class Transform;
   explicit GameObject(World& world);
@@ -101,7 +112,11 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
-inline Transform& Component::transform() const { return owner_->transform(); }
-inline World& Component::world() const { return owner_->world(); }
+inline Transform& Component::transform() const {
+  return owner_->transform();
+}
+inline World& Component::world() const {
+  return owner_->world();
+}
 
 }  // namespace mp

@@ -142,7 +142,7 @@ void Sequences::Resume(bool endOfFrame) {
         break;
     }
     if (!due) continue;
-    if (!dynamic_cast<Component*>(Handles().Get(r.owner)))
+    if (!Handles().Get(r.owner))  // the owner's handle: empty once it is destroyed
       StopEntry(i);
     else
       Step(i);
