@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/Fields.h"
@@ -118,8 +119,14 @@ bool Animator::GetTrigger(std::string_view name) const {
 void Animator::Spin(AnimatorMotion& m, Transform& t, float dt) {
   float degrees = m.degreesPerSecond * GetFloat(m.parameter) * speed * dt;
   if (degrees == 0 || glm::length(m.axis) == 0) return;
-  quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(m.axis));
-  t.SetLocalRotation(t.localRotation() * turn);
+  if (!m.turnKnown || std::memcmp(&degrees, &m.turnDegrees, sizeof degrees) != 0 ||
+      std::memcmp(&m.axis, &m.turnAxis, sizeof m.axis) != 0) {
+    m.turn = glm::angleAxis(glm::radians(degrees), glm::normalize(m.axis));
+    m.turnDegrees = degrees;
+    m.turnAxis = m.axis;
+    m.turnKnown = true;
+  }
+  t.SetLocalRotation(t.localRotation() * m.turn);
 }
 
 void Animator::Pulse(AnimatorMotion& m, Transform& t, float dt, std::vector<Param*>& used) {

@@ -33,6 +33,11 @@ struct AnimatorMotion {
   // Run-time state of a pulse (not a field).
   float pulseTime = -1;  // seconds into the pulse; < 0 when none runs
   vec3 baseScale{1};
+  // Run-time state of a spin: the last frame's turn, the same for the same angle and axis.
+  float turnDegrees = 0;
+  vec3 turnAxis{0};
+  quat turn{1, 0, 0, 0};
+  bool turnKnown = false;
 };
 
 class Animator final : public Component {
