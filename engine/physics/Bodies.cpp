@@ -159,6 +159,7 @@ void PhysicsImpl::AddBodyToWorld(BodyState& b) {
   else
     dynamics.addRigidBody(b.body.get(), kDynamicGroup, kDynamicGroup | kStaticGroup);
   b.inWorld = true;
+  RoomForCandidates();
 }
 
 void PhysicsImpl::RemoveBodyFromWorld(BodyState& b) {

@@ -179,7 +179,10 @@ struct PhysicsImpl {
   std::vector<RawHit> rawHits;
   std::vector<ColliderState*> startHits;
   std::vector<RaycastHit> queryHits;
-  std::vector<const btDbvtProxy*> nearProxies;  // RaycastAny's and the sweeps' candidates
+  // RaycastAny's and the sweeps' candidates: room for every object in the world, made as
+  // objects join (a query never grows it).
+  std::vector<const btDbvtProxy*> nearProxies;
+  void RoomForCandidates();
   bool inDelivery = false;
   std::vector<Transform*> synced;         // hasChanged flags to clear
   std::vector<ColliderState*> fresh;      // added since the last step

@@ -246,6 +246,12 @@ void PhysicsImpl::AddOwnToWorld(ColliderState& s) {
   else
     dynamics.addCollisionObject(s.object.get(), kStaticGroup, kDynamicGroup);
   s.inWorld = true;
+  RoomForCandidates();
+}
+
+void PhysicsImpl::RoomForCandidates() {
+  size_t n = size_t(dynamics.getNumCollisionObjects());
+  if (nearProxies.capacity() < n) nearProxies.reserve(std::max(n, 2 * nearProxies.capacity()));
 }
 
 void PhysicsImpl::RemoveOwnFromWorld(ColliderState& s) {

@@ -32,6 +32,7 @@ TEST(SteadyStep, PairsComingAndGoingAndQueriesAllocateNothingOnceWarm) {
   auto& rb = PhysicsTestWorld::Body(ball);
   auto& rolled = ball.gameObject().AddComponent<EventCounter>();
   std::vector<RaycastHit> hits;
+  std::vector<RaycastHit> perOrigin[3];
   auto cycle = [&] {  // 200 steps: over the row and back, the ball pushed both ways
     for (int i = 0; i < 200; ++i) {
       float x = i < 100 ? -7 + 0.14f * float(i) : 7 - 0.14f * float(i - 100);
@@ -40,6 +41,9 @@ TEST(SteadyStep, PairsComingAndGoingAndQueriesAllocateNothingOnceWarm) {
       w.physics().RaycastAll(vec3(x, 3, 0), vec3(0, -1, 0), 10, hits);
       w.physics().SphereCastAll(vec3(x, 3, 0), 0.5f, vec3(0, -1, 0), hits);
       w.physics().Raycast(vec3(x, 3, 0), vec3(0, -1, 0), 10);
+      const vec3 fan[] = {vec3(x, 3, -1), vec3(x, 3, 0), vec3(x, 3, 1)};
+      w.physics().RaycastAny(fan, vec3(0, -1, 0), 10);
+      w.physics().SphereCastAll(fan, 0.5f, vec3(0, -1, 0), "Untagged", perOrigin);
       w.Steps(1);
     }
   };
@@ -50,6 +54,7 @@ TEST(SteadyStep, PairsComingAndGoingAndQueriesAllocateNothingOnceWarm) {
   EXPECT_EQ(heard.enters - enters, 6 * 2);  // the pairs did come and go while counted
   EXPECT_GT(rolled.stays - stays, 0);
   EXPECT_FALSE(hits.empty());
+  EXPECT_FALSE(perOrigin[1].empty());
 }
 
 }  // namespace
