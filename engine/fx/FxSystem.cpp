@@ -43,13 +43,24 @@ void FxSystem::SetCursor(std::string texture, vec2 hotspot, CursorMode mode) {
 }
 
 void FxSystem::OnTweenPhase(float dt) {
-  std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
-  std::erase_if(particles_, [](const Ref<ParticleSystem>& r) { return !r; });
-  // Index loops: a motion never adds animators, but keep the walk safe anyway.
-  for (size_t i = 0; i < animators_.size(); ++i)
-    if (Animator* a = animators_[i].get(); a && a->isActiveAndEnabled()) a->Advance(dt);
-  for (size_t i = 0; i < particles_.size(); ++i)
-    if (ParticleSystem* p = particles_[i].get()) p->Advance(dt);
+  // One pass a list, each handle looked up once: one gone leaves, the rest advance. Index
+  // loops: a motion never adds animators, but keep the walk safe anyway.
+  size_t kept = 0;
+  for (size_t i = 0; i < animators_.size(); ++i) {
+    Animator* a = animators_[i].get();
+    if (!a) continue;
+    animators_[kept++] = animators_[i];
+    if (a->isActiveAndEnabled()) a->Advance(dt);
+  }
+  animators_.resize(kept);
+  kept = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    ParticleSystem* p = particles_[i].get();
+    if (!p) continue;
+    particles_[kept++] = particles_[i];
+    p->Advance(dt);
+  }
+  particles_.resize(kept);
 }
 
 FxSystem& Fx(World& world) {
