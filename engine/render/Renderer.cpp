@@ -114,6 +114,13 @@ void WalkActive(Transform& t, F&& f) {
   for (Transform* c : t.children()) WalkActive(*c, f);
 }
 
+// Depth-first over every object, active or not.
+template <class F>
+void WalkAll(Transform& t, F&& f) {
+  f(t.gameObject());
+  for (Transform* c : t.children()) WalkAll(*c, f);
+}
+
 std::vector<unsigned char> CirclePixels(int size) {
   std::vector<unsigned char> px(size_t(size) * size * 4, 255);
   for (int y = 0; y < size; ++y)
@@ -506,8 +513,25 @@ void Renderer::GatherInterface(World& world, vec2 screen, float realDt) {
   }
 }
 
+void Renderer::LoadSceneTextures(World& world) {
+  texturesOfScene_ = world.activeSceneIndex();
+  for (Transform* root : world.roots())
+    WalkAll(*root, [&](GameObject& g) {
+      for (auto& c : g.components()) {
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+          if (!mr->material.texture.empty()) textures_->Get(mr->material.texture);
+        } else if (auto* image = dynamic_cast<Image*>(c.get())) {
+          textures_->Get(image->sprite);
+        }
+      }
+    });
+}
+
 void Renderer::Render(World& world, int width, int height, float realDt) {
   ++frame_;
+  // A panel, hint or mesh shown later in the level is read from disk now, with the level's
+  // first frame, not in the frame it first shows.
+  if (world.activeSceneIndex() != texturesOfScene_) LoadSceneTextures(world);
   stats_ = {};
   quads_->ResetStats();
   vec2 screen(std::max(width, 1), std::max(height, 1));

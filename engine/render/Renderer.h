@@ -78,6 +78,9 @@ class Renderer {
   Renderer() = default;
   struct Interface;  // the canvas walk of one frame
   void GatherScene(World& world, vec2 screen, SceneFrame& frame);
+  // Loads the textures that the active scene's objects name, shown or not.
+  void LoadSceneTextures(World& world);
+  int texturesOfScene_ = -2;  // the scene whose textures were loaded (-1: none active)
   // The world-space canvases, gathered into layers_ (drawn into the 3D picture).
   void GatherWorldCanvases(World& world, vec2 screen, const SceneFrame& frame);
   // Everything the 3D picture shows, to tell a frame that would draw the same picture;

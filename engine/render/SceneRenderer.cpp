@@ -592,8 +592,23 @@ bool SceneRenderer::Present(int width, int height, float veilKeep, vec4 veilAdd)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glBindVertexArray(presentVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (!presentsReady_[filter == GL_LINEAR]) ReadyPresents();
+  presentsReady_[filter == GL_LINEAR] = true;
   glBindVertexArray(0);
   return true;
+}
+
+void SceneRenderer::ReadyPresents() {
+  // A software renderer builds a program's code for each state on its first draw, which
+  // costs about a frame: the pictures under a cover (a panel opening) are drawn once here,
+  // with no pixel let through, so that the first cover does not drop a frame.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 0, 0);
+  for (unsigned program : {presentProgram_, veiledPresent_[0].program, veiledPresent_[1].program}) {
+    glUseProgram(program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture,

@@ -154,6 +154,9 @@ class SceneRenderer {
     std::vector<float> content, settledContent;
   };
   bool PlanShadows(const SceneFrame& frame, ShadowPlan& plan);
+  // Draws every way of presenting the picture once, with nothing let through.
+  void ReadyPresents();
+  bool presentsReady_[2] = {};  // by filter: nearest, linear
   // The light-space box the map covers: kept while it holds what is wanted and is not
   // much larger, so that moving casters and a moving camera seldom change it.
   void FitShadows(const glm::mat4& lightView, vec3& lo, vec3& hi);

@@ -52,27 +52,30 @@ unsigned Upload(int w, int h, const unsigned char* topFirst, bool mipmaps = true
 // each texel is sampled at its centre, edges clamped. Top row first, like `src`.
 std::vector<unsigned char> Bilinear(int sw, int sh, const unsigned char* src, int w, int h) {
   std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
-  auto axis = [](int i, int n, int sn, int& i0, int& i1, float& f) {
+  struct Tap {
+    int i0 = 0, i1 = 0;  // the two source texels
+    float f = 0;         // the second one's weight
+  };
+  auto axis = [](int i, int n, int sn) {
     float x = (float(i) + 0.5f) * float(sn) / float(n) - 0.5f;
     float x0 = std::floor(x);
-    f = x - x0;
-    i0 = std::clamp(int(x0), 0, sn - 1);
-    i1 = std::clamp(int(x0) + 1, 0, sn - 1);
+    return Tap{std::clamp(int(x0), 0, sn - 1), std::clamp(int(x0) + 1, 0, sn - 1), x - x0};
   };
+  std::vector<Tap> columns(static_cast<size_t>(w), Tap{});
+  for (int x = 0; x < w; ++x) columns[size_t(x)] = axis(x, w, sw);
+  unsigned char* o = out.data();
   for (int y = 0; y < h; ++y) {
-    int y0, y1;
-    float fy;
-    axis(y, h, sh, y0, y1, fy);
-    for (int x = 0; x < w; ++x) {
-      int x0, x1;
-      float fx;
-      axis(x, w, sw, x0, x1, fx);
-      auto at = [&](int tx, int ty, int c) { return float(src[(size_t(ty) * sw + tx) * 4 + c]); };
-      for (int c = 0; c < 4; ++c) {
-        float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
-        float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
-        out[(size_t(y) * w + x) * 4 + c] =
-            static_cast<unsigned char>(std::lround(top + (bottom - top) * fy));
+    const Tap row = axis(y, h, sh);
+    const unsigned char* r0 = src + size_t(row.i0) * sw * 4;
+    const unsigned char* r1 = src + size_t(row.i1) * sw * 4;
+    for (const Tap& col : columns) {
+      const unsigned char *a = r0 + col.i0 * 4, *b = r0 + col.i1 * 4;
+      const unsigned char *c = r1 + col.i0 * 4, *d = r1 + col.i1 * 4;
+      for (int k = 0; k < 4; ++k) {
+        const float top = float(a[k]) + (float(b[k]) - float(a[k])) * col.f;
+        const float bottom = float(c[k]) + (float(d[k]) - float(c[k])) * col.f;
+        // Rounded half up: the value is never negative.
+        *o++ = static_cast<unsigned char>(top + (bottom - top) * row.f + 0.5f);
       }
     }
   }
@@ -92,6 +95,7 @@ TextureCache::~TextureCache() {
     if (t.id != white_.id) glDeleteTextures(1, &t.id);
   for (auto& [key, s] : sized_) Release(s.texture);
   for (Atlas& a : atlases_) glDeleteTextures(1, &a.id);
+  if (spareAtlas_) glDeleteTextures(1, &spareAtlas_);
   glDeleteTextures(1, &white_.id);
 }
 
@@ -152,8 +156,25 @@ bool TextureCache::PlaceInAtlas(int w, int h, const unsigned char* rgba, Texture
   if (w > kAtlasSize / 2 || h > kAtlasSize / 2) return false;  // big ones alone
   if (!atlases_.empty() && PlaceIn(int(atlases_.size()) - 1, w, h, rgba, out)) return true;
   if (int(atlases_.size()) >= kMaxAtlases) return false;
-  atlases_.emplace_back();
+  // The next atlas is the spare one, made beside the first: making an atlas's texture
+  // costs a software renderer a frame's time (it clears its 4 MB), so it is not done in
+  // the frame that fills the last one. An atlas emptied later becomes the spare again.
+  const bool first = atlases_.empty();
+  atlases_.push_back({spareAtlas_ ? spareAtlas_ : MakeAtlasTexture()});
+  spareAtlas_ = first ? MakeAtlasTexture() : 0;
   return PlaceIn(int(atlases_.size()) - 1, w, h, rgba, out);
+}
+
+unsigned TextureCache::MakeAtlasTexture() {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return id;
 }
 
 bool TextureCache::PlaceIn(int atlas, int w, int h, const unsigned char* rgba, TextureInfo& out) {
@@ -167,14 +188,6 @@ bool TextureCache::PlaceIn(int atlas, int w, int h, const unsigned char* rgba, T
     a.rowHeight = 0;
   }
   if (a.y + h > kSide) return false;
-  if (!a.id) {
-    glGenTextures(1, &a.id);
-    glBindTexture(GL_TEXTURE_2D, a.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  }
   std::vector<unsigned char> bottomFirst(size_t(w) * h * 4);
   for (int y = 0; y < h; ++y)
     std::copy_n(rgba + size_t(h - 1 - y) * w * 4, size_t(w) * 4,
@@ -199,9 +212,13 @@ void TextureCache::Release(const TextureInfo& t) {
     glDeleteTextures(1, &t.id);
     return;
   }
-  // A full atlas goes once emptied; the one being filled starts over when next used.
+  // A full atlas goes once emptied (kept as the spare while there is none); the one being
+  // filled starts over when next used.
   if (--a->placed == 0 && a + 1 != atlases_.end()) {
-    glDeleteTextures(1, &a->id);
+    if (spareAtlas_)
+      glDeleteTextures(1, &a->id);
+    else
+      spareAtlas_ = a->id;
     atlases_.erase(a);
   }
 }

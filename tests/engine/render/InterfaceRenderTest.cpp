@@ -452,21 +452,31 @@ TEST_F(BatchedInterface, ASpriteResampledToItsSizeLooksAsTheFilteredOne) {
 TEST_F(InterfaceRender, PixelExactImagesShareAtlasesThatGoOnceEmptied) {
   // 400 x 400 texels: four to an atlas. A full atlas stays while any of its images is
   // kept and goes with the last; past the last atlas an image gets a texture of its own.
+  // The second atlas is the spare texture made with the first, and an emptied atlas is
+  // kept as the next one's: filling the last atlas makes no texture in that frame.
   render::TextureCache cache({}, nullptr);
   const std::vector<unsigned char> texels(400 * 400 * 4, 200);
   std::vector<render::TextureInfo> kept;
-  for (int i = 0; i < 6; ++i) kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
+  kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
+  const unsigned spare = cache.spareAtlas();
+  EXPECT_NE(spare, 0u);
+  EXPECT_NE(spare, kept[0].id);
+  for (int i = 1; i < 6; ++i) kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
   EXPECT_EQ(cache.atlasCount(), 2);
   EXPECT_EQ(kept[0].id, kept[3].id);
-  EXPECT_NE(kept[3].id, kept[4].id);
+  EXPECT_EQ(kept[4].id, spare);
+  EXPECT_EQ(cache.spareAtlas(), 0u);
   EXPECT_NE(kept[0].uvMin, kept[1].uvMin) << "side by side";
   for (int i = 0; i < 3; ++i) cache.Release(kept[size_t(i)]);
   EXPECT_EQ(cache.atlasCount(), 2) << "one image left in the first";
+  const unsigned first = kept[3].id;
   cache.Release(kept[3]);
   EXPECT_EQ(cache.atlasCount(), 1);
+  EXPECT_EQ(cache.spareAtlas(), first);
   kept.erase(kept.begin(), kept.begin() + 4);
   const int room = (render::TextureCache::kMaxAtlases - 1) * 4 + 2;
   for (int i = 0; i < room; ++i) kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
+  EXPECT_EQ(kept[4].id, first) << "the third atlas is the emptied first one";
   EXPECT_EQ(cache.atlasCount(), render::TextureCache::kMaxAtlases);
   const render::TextureInfo own = cache.PutPixelExact(400, 400, texels.data());
   for (const render::TextureInfo& t : kept) EXPECT_NE(own.id, t.id);
@@ -475,6 +485,31 @@ TEST_F(InterfaceRender, PixelExactImagesShareAtlasesThatGoOnceEmptied) {
   cache.Release(own);
   for (const render::TextureInfo& t : kept) cache.Release(t);
   EXPECT_EQ(cache.atlasCount(), 1) << "the one being filled stays";
+}
+
+TEST_F(InterfaceRender, TexturesOfHiddenObjectsAreReadWithTheFirstFrame) {
+  // A panel and a mesh that show later in the level: their textures are read from disk
+  // with the level's first frame, not in the frame they first show.
+  Image& panel = AddImage(canvas(), {0, 0}, {100, 100}, {1, 1, 1, 1});
+  panel.sprite = "ui/alert";
+  panel.gameObject().SetActive(false);
+  GameObject& hidden = world().CreateObject("Hidden");
+  hidden.SetActive(false);
+  MeshRenderer& mesh = AddMesh(MeshKind::Box, {0, 0, 5}, vec3(1), vec4(1), &hidden.transform());
+  mesh.material.texture = "brick";
+  mesh.SetEnabled(false);
+  render::RendererOptions options;
+  options.assetsDir = MAGPILE_ASSETS_DIR;
+  std::string error;
+  auto renderer = render::Renderer::Create(options, error);
+  ASSERT_TRUE(renderer) << error;
+  EXPECT_FALSE(renderer->textures().Holds("brick"));
+  render::RenderTarget target(540, 960);
+  target.Bind();
+  renderer->Render(world(), 540, 960);
+  EXPECT_TRUE(renderer->textures().Holds("ui/alert"));
+  EXPECT_TRUE(renderer->textures().Holds("brick"));
+  EXPECT_TRUE(Near(target.Read().At(50, 50), kBlue)) << "and nothing of them is drawn";
 }
 
 // Labels drawn frame after frame by one renderer: held still, they are drawn from pixels
