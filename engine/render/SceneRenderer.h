@@ -152,7 +152,37 @@ class SceneRenderer {
     std::vector<int> casters;  // into frame.meshes, by shape
     std::vector<int> settled, moving;
     std::vector<float> content, settledContent;
+    glm::mat4 lightView{1};
+    vec2 lo{0}, hi{0};                            // the light-space box the map covers (x, y)
+    std::vector<std::pair<vec3, float>> spheres;  // by mesh: bounding sphere in light space
   };
+  // A caster drawn into the settled map, and the texels it may cover there (x, y, width,
+  // height): when it leaves the map, only those are drawn again.
+  struct Held {
+    uint64_t id;
+    MeshShape shape;
+    glm::mat4 model;
+    glm::ivec4 texels;
+    int mesh;  // into the frame's meshes, while wanted
+  };
+  // The map's texels that the caster frame.meshes[mesh] may cover, with a spare one around.
+  glm::ivec4 Texels(const SceneFrame& frame, const ShadowPlan& plan, int mesh) const;
+  // The settled map's casters as `plan` wants them, by id; false when two share an id.
+  bool WantHeld(const SceneFrame& frame, const ShadowPlan& plan);
+  // The texels of the settled map to draw again for `wantHeld_` (the rectangles of the
+  // casters that left it) and the casters new to it; false when the map is better drawn
+  // whole.
+  bool PlanRepair(const ShadowPlan& plan, std::vector<glm::ivec4>& rects,
+                  std::vector<int>& added) const;
+  // The settled map now holds what `plan` wants of it (drawn, copied or repaired).
+  void NoteHeld(bool known, const ShadowPlan& plan);
+  // When every caster has settled and map `from` holds them, the settled map becomes its
+  // copy: the first caster to move again then only repairs it.
+  void KeepSettled(const SceneFrame& frame, const ShadowPlan& plan, int from);
+  // The settled map's draws when it is drawn again: whole (false; one list), or (true) one
+  // list a rectangle of texels where casters left it, then the casters new to it (`added`).
+  bool PlanSettled(const SceneFrame& frame, const ShadowPlan& plan, std::vector<glm::ivec4>& rects,
+                   std::vector<std::vector<Batch>>& settled, std::vector<Batch>& added);
   bool PlanShadows(const SceneFrame& frame, ShadowPlan& plan);
   // The light-space box the map covers: kept while it holds what is wanted and is not
   // much larger, so that moving casters and a moving camera seldom change it.
@@ -301,6 +331,10 @@ class SceneRenderer {
   bool haveFit_ = false;
   glm::mat4 fitView_{1};
   vec3 fitLo_{0}, fitHi_{0};
+  std::vector<Held> held_, wantHeld_;  // in the settled map, and wanted in it now; by id
+  glm::mat4 heldViewProj_{0};          // the light the settled map was drawn from
+  // Share of the settled map's texels past which it is drawn whole rather than repaired.
+  static constexpr float kRepairAtMost = 0.5f;
   int lastShadow_ = -1;  // the map drawn last frame, or -1
   ShadowPlan plan_;      // kept to reuse its storage
   int shadowSize_ = 0;
