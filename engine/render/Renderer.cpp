@@ -361,26 +361,29 @@ struct Renderer::Interface {
 
   // A label on a screen layer that held still since the last frame is drawn from its baked
   // pixels, one texel a pixel, instead of glyph by glyph through the distance field; one
-  // that changed (text, size, colour, place) draws its glyphs until it holds still again.
+  // that changed (size, colour, place) draws its glyphs until it holds still again. One
+  // whose words alone changed in place (a counter, a hint typed out) is baked again at
+  // once: that costs less than drawing its glyphs for a frame and baking it the next.
   void DrawText(const Text& text, const Rect& rect) {
     if (text.text.empty() || !r.EnsureFont()) return;
     float size = text.fontSize * fontScale;
     auto& slot = r.texts_[text.handle().Key()];
     if (!slot) slot = std::make_unique<CachedText>();
     CachedText& c = *slot;
-    bool moved = c.rectMin != rect.min;
-    if (c.text != text.text || c.size != size || c.alignment != text.alignment ||
-        c.color != text.color || c.rectSize != rect.size) {
+    const bool restyled = c.size != size || c.alignment != text.alignment ||
+                          c.color != text.color || c.rectSize != rect.size;
+    const bool moved = restyled || c.rectMin != rect.min;
+    if (moved) r.Unbake(c);
+    if (restyled || c.text != text.text) {
+      r.Unbake(c);
       c.text = text.text;
       c.size = size;
       c.alignment = text.alignment;
       c.color = text.color;
       c.rectSize = rect.size;
       c.block = LayoutText(*r.font_, text.Runs(), rect.size, StyleFor(text.alignment, size));
-      moved = true;
     }
     c.rectMin = rect.min;
-    if (moved) r.Unbake(c);
     const bool heldStill = !moved && c.seen == r.frame_ - 1;
     c.seen = r.frame_;
     if (!canvas->worldSpace && heldStill) {

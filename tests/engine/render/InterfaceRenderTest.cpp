@@ -574,14 +574,18 @@ TEST_F(BakedLabels, ALabelThatHeldStillDrawsFromItsPixelsAsItsGlyphsDo) {
 }
 
 TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
+  // A label restyled or moved draws its glyphs until it holds still; one whose words alone
+  // changed is baked again in the same frame. Either way it shows as a renderer that never
+  // saw the old label draws it (the baked one as that renderer's baked frame).
   Text& t = Label({40, 100}, {460, 100}, "1111", 60);
   RectTransform& rt = *t.gameObject().GetComponent<RectTransform>();
   struct Case {
     const char* what;
     std::function<void()> change;
+    bool bakedAtOnce = false;
   };
   const Case cases[] = {
-      {"text", [&] { t.text = "8888"; }},
+      {"text", [&] { t.text = "8888"; }, true},
       {"colour",
        [&] {
          t.color = {1, 0, 0, 1};
@@ -592,7 +596,7 @@ TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
          rt.anchoredPosition = {60.5f, 220};
        }},
       {"alignment", [&] { t.alignment = TextAlignment::Left; }},
-      {"rich text", [&] { t.text = "<color=#00FF00>88</color>88"; }},
+      {"rich text", [&] { t.text = "<color=#00FF00>88</color>88"; }, true},
   };
   auto r = NewRenderer();
   ASSERT_TRUE(r);
@@ -602,13 +606,15 @@ TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
     ASSERT_EQ(r->stats().bakedLabels, 1) << "held still, baked";
     c.change();
     const PixelImage changed = Frame(r.get());
-    EXPECT_EQ(r->stats().bakedLabels, 0) << "changed: drawn from its glyphs";
-    auto [most, over] = Difference(changed, Frame());
-    EXPECT_EQ(over, 0) << "as a renderer that never saw the old label draws it";
+    EXPECT_EQ(r->stats().bakedLabels, c.bakedAtOnce ? 1 : 0);
+    auto fresh = NewRenderer();
+    PixelImage want = Frame(fresh.get());
+    if (c.bakedAtOnce) want = Frame(fresh.get());
+    EXPECT_EQ(Difference(changed, want).second, 0) << "as a renderer that never saw the old label";
     const PixelImage after = Frame(r.get());
-    EXPECT_EQ(r->stats().bakedLabels, 1) << "baked again";
+    EXPECT_EQ(r->stats().bakedLabels, 1) << "baked";
+    EXPECT_EQ(r->stats().glyphs, 0);
     EXPECT_LT(Difference(after, changed).second, 100);
-    (void)most;
   }
 }
 
