@@ -51,30 +51,38 @@ unsigned Upload(int w, int h, const unsigned char* topFirst, bool mipmaps = true
 // `src` resampled to w x h as bilinear filtering of it draws it on a quad of that size:
 // each texel is sampled at its centre, edges clamped. Top row first, like `src`.
 std::vector<unsigned char> Bilinear(int sw, int sh, const unsigned char* src, int w, int h) {
-  std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
-  auto axis = [](int i, int n, int sn, int& i0, int& i1, float& f) {
-    float x = (float(i) + 0.5f) * float(sn) / float(n) - 0.5f;
-    float x0 = std::floor(x);
-    f = x - x0;
-    i0 = std::clamp(int(x0), 0, sn - 1);
-    i1 = std::clamp(int(x0) + 1, 0, sn - 1);
+  // One axis's taps: the two source texels (first channel's offset) and the weight of the
+  // second.
+  struct Tap {
+    size_t i0, i1;
+    float f;
   };
-  for (int y = 0; y < h; ++y) {
-    int y0, y1;
-    float fy;
-    axis(y, h, sh, y0, y1, fy);
-    for (int x = 0; x < w; ++x) {
-      int x0, x1;
-      float fx;
-      axis(x, w, sw, x0, x1, fx);
-      auto at = [&](int tx, int ty, int c) { return float(src[(size_t(ty) * sw + tx) * 4 + c]); };
-      for (int c = 0; c < 4; ++c) {
-        float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
-        float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
-        out[(size_t(y) * w + x) * 4 + c] =
-            static_cast<unsigned char>(std::lround(top + (bottom - top) * fy));
-      }
+  auto taps = [](int n, int sn, size_t stride) {
+    std::vector<Tap> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      float x = (float(i) + 0.5f) * float(sn) / float(n) - 0.5f;
+      float x0 = std::floor(x);
+      out[size_t(i)] = {size_t(std::clamp(int(x0), 0, sn - 1)) * stride,
+                        size_t(std::clamp(int(x0) + 1, 0, sn - 1)) * stride, x - x0};
     }
+    return out;
+  };
+  const std::vector<Tap> across = taps(w, sw, 4), down = taps(h, sh, size_t(sw) * 4);
+  std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
+  unsigned char* o = out.data();
+  for (const Tap& ty : down) {
+    const unsigned char* row0 = src + ty.i0;
+    const unsigned char* row1 = src + ty.i1;
+    for (const Tap& tx : across)
+      for (size_t c = 0; c < 4; ++c) {
+        const float a = row0[tx.i0 + c], b = row0[tx.i1 + c];
+        const float d = row1[tx.i0 + c], e = row1[tx.i1 + c];
+        const float top = a + (b - a) * tx.f;
+        const float bottom = d + (e - d) * tx.f;
+        // Rounded half away from zero, as std::lround does for these (never negative)
+        // values: in double, where adding the half is exact.
+        *o++ = static_cast<unsigned char>(double(top + (bottom - top) * ty.f) + 0.5);
+      }
   }
   return out;
 }
