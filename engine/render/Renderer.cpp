@@ -105,6 +105,13 @@ void AddBurst(const ParticleSystem& p, std::vector<Billboard>& out) {
   }
 }
 
+// Depth-first over every object, active or not, parents before children.
+template <class F>
+void WalkAll(Transform& t, F&& f) {
+  f(t.gameObject());
+  for (Transform* c : t.children()) WalkAll(*c, f);
+}
+
 // Depth-first over active objects, parents before children.
 template <class F>
 void WalkActive(Transform& t, F&& f) {
@@ -178,6 +185,21 @@ bool Renderer::EnsureFont() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return true;
+}
+
+void Renderer::LoadSceneTextures(World& world) {
+  if (world.activeSceneIndex() == texturesOfScene_) return;
+  texturesOfScene_ = world.activeSceneIndex();
+  for (Transform* root : world.roots())
+    WalkAll(*root, [&](GameObject& g) {
+      for (auto& c : g.components()) {
+        if (c->isDestroyed()) continue;
+        if (auto* image = dynamic_cast<Image*>(c.get()))
+          textures_->Get(image->sprite);
+        else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
+          textures_->Get(mr->material.texture);
+      }
+    });
 }
 
 void Renderer::GatherScene(World& world, vec2 screen, SceneFrame& frame) {
@@ -515,6 +537,7 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   quads_->ResetStats();
   vec2 screen(std::max(width, 1), std::max(height, 1));
   Camera::screenSize = screen;
+  LoadSceneTextures(world);
   SceneFrame frame;
   GatherScene(world, screen, frame);
   GatherWorldCanvases(world, screen, frame);

@@ -88,6 +88,9 @@ class Renderer {
   void GatherInterface(World& world, vec2 screen, float realDt);
   // Bakes the font on first use (only frames with text pay for it); false when it is missing.
   bool EnsureFont();
+  // On the first frame of each scene: loads the textures of its images and meshes, hidden
+  // ones too, so that a panel shown later does not stall its first frame on its files.
+  void LoadSceneTextures(World& world);
 
   RendererOptions options_;
   std::unique_ptr<TextureCache> textures_;
@@ -106,6 +109,7 @@ class Renderer {
   void Unbake(CachedText& c);
   std::unordered_map<uint64_t, std::unique_ptr<CachedText>> texts_;
   int frame_ = 0;
+  int texturesOfScene_ = -1;  // the build index whose textures were loaded last
   ResolutionScale scale_;
   std::vector<Canvas*> canvases_;  // active this frame, by sort order
   std::vector<QuadBatch::Layer> layers_;

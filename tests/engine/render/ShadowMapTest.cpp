@@ -226,7 +226,9 @@ TEST_F(ShadowMap, TheSettledMapIsRedrawnOnlyWhereItChanged) {
       const render::RenderStats drawn = r->stats();
       auto fresh = MakeRenderer(false);
       EXPECT_TRUE(got == picture(*fresh)) << "as a fresh renderer draws it";
-      if (i == 0) EXPECT_LT(drawn.shadowCastersDrawn, casters - 1) << "not the whole map";
+      if (i == 0) {
+        EXPECT_LT(drawn.shadowCastersDrawn, casters - 1) << "not the whole map";
+      }
     }
     Rebuild();
   }
