@@ -147,9 +147,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   r->scene_ = std::make_unique<SceneRenderer>();
   if (!r->scene_->Init(options.shadowMapSize, error)) return nullptr;
   r->scene_->pipelinedShadows = options.pipelinedShadows;
+  r->scene_->primePresent = options.primeDrawWays;
   r->scene_->samples = options.samples >= 0 ? options.samples : SoftwareRenderer() ? 0 : 4;
   r->quads_ = std::make_unique<QuadBatch>();
   if (!r->quads_->Init(r->textures_->white().id, error)) return nullptr;
+  r->quads_->primeDrawWays = options.primeDrawWays;
   auto circle = CirclePixels(64);
   r->circleTexture_ = r->textures_->Put("builtin:circle", 64, 64, circle.data()).id;
 

@@ -31,6 +31,8 @@ struct RendererOptions {
   std::string assetsDir;          // textures from <assets>/textures, the font from <assets>/fonts
   int shadowMapSize = 768;        // texels on a side
   bool pipelinedShadows = false;  // see SceneRenderer::pipelinedShadows (the window sets it)
+  // See QuadBatch::primeDrawWays and SceneRenderer::primePresent (the window sets it).
+  bool primeDrawWays = false;
   // Per pixel of the 3D (see SceneRenderer::samples); -1: 4 on a graphics processor, one on
   // a software renderer (where 4 would cost more than the whole frame's budget).
   int samples = -1;

@@ -586,14 +586,34 @@ bool SceneRenderer::Present(int width, int height, float veilKeep, vec4 veilAdd)
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, p.color);
+  glBindVertexArray(presentVao_);
+  if (primePresent && !presentPrimed_) PrimePresent();
   // Texel for pixel at full resolution; bilinear when scaled up.
   const GLint filter = p.w == width && p.h == height ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glBindVertexArray(presentVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   return true;
+}
+
+void SceneRenderer::PrimePresent() {
+  presentPrimed_ = true;
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  for (GLint filter : {GL_NEAREST, GL_LINEAR}) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    for (unsigned p : {presentProgram_, veiledPresent_[0].program, veiledPresent_[1].program}) {
+      glUseProgram(p);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+  if (!scissored) glDisable(GL_SCISSOR_TEST);
+  glUseProgram(GLuint(program));
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture,

@@ -117,6 +117,10 @@ class SceneRenderer {
   // before while drawing its own, so shadows trail by one frame. Off: every frame draws
   // and reads its own map (screenshots, tests).
   bool pipelinedShadows = false;
+  // When set, the first Present draws one pixel with each of its programs and filters first
+  // (the software renderer compiles each on first use), so that the first frame under a
+  // cover does not pay for its program. The picture drawn after covers that pixel.
+  bool primePresent = false;
   float meshRadius(MeshShape s) const { return meshes_[0][int(s)].radius; }
   // Bounding-sphere radii on screen, in pixels, under which an instance is drawn with the
   // Medium and the Coarse mesh.
@@ -314,7 +318,10 @@ class SceneRenderer {
     int keep = -1, add = -1;
   };
   VeiledPresent veiledPresent_[2];  // under a black cover (scaled only), under any cover
-  unsigned groundSampler_ = 0;      // planes: bilinear without mip levels
+  bool presentPrimed_ = false;
+  // See primePresent; the picture's texture bound, the present's vertex array too.
+  void PrimePresent();
+  unsigned groundSampler_ = 0;  // planes: bilinear without mip levels
   int shadowViewProj_ = -1;
   unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
   // Two maps for the frames (one drawn while the other is read), then the settled one.

@@ -314,10 +314,12 @@ class BatchedInterface : public InterfaceRender {
     img.sprite = name;
     return img;
   }
-  // Renders at 540 x 960 with the 3D at `scale`; the interface's draws in `draws`.
-  PixelImage RenderAt(float scale, int* draws = nullptr) {
+  // Renders at 540 x 960 with the 3D at `scale`; the interface's draws in `draws`. With
+  // `prime`, the renderer draws each of its ways once first (RendererOptions::primeDrawWays).
+  PixelImage RenderAt(float scale, int* draws = nullptr, bool prime = false) {
     render::RendererOptions options;
     options.assetsDir = dir_.string();
+    options.primeDrawWays = prime;
     std::string error;
     auto r = render::Renderer::Create(options, error);
     EXPECT_TRUE(r) << error;
@@ -354,6 +356,29 @@ TEST_F(BatchedInterface, QuadsDrawnAlikeShareADrawUnlessOneBetweenOverlapsThem) 
   px = RenderAt(1, &draws);
   EXPECT_TRUE(Near(px.At(60, 60), kGreen)) << "the last quad stays on top";
   EXPECT_TRUE(Near(px.At(170, 70), kRed));
+}
+
+TEST_F(BatchedInterface, DrawingEveryWayOnceFirstLeavesNoMark) {
+  // Sprites drawn filtered and texel for pixel, plain and translucent rectangles, a cover
+  // folded into them and into the 3D's picture, a world-space canvas in the 3D: the same
+  // pixels whether the renderer drew each way once before (with nothing to show) or not.
+  Canvas& world3d = AddCanvas(true);
+  world3d.referenceWidth = world3d.referenceHeight = 100;
+  world3d.transform().SetPosition({1, 0, 5});
+  world3d.transform().SetLocalScale(vec3(0.01f));
+  AddImage(world3d.transform(), {0, 0}, {100, 100}, {0, 1, 0, 0.5f});
+  Sprite("green", {0, 0}, {100, 100});
+  AddImage(canvas(), {120, 0}, {100, 100}, {1, 1, 1, 1});
+  AddImage(canvas(), {240, 0}, {100, 100}, {1, 1, 1, 0.5f});
+  Image& cover = AddImage(canvas(), {0, 0}, {540, 960}, {});
+  Sprite("red", {0, 200}, {100, 100}, {1, 1, 1, 0.5f});
+  for (vec4 veil : {vec4(0), vec4(0, 0, 0, 0.5f), vec4(1, 1, 0, 0.25f)})
+    for (float scale : {0.5f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "cover alpha " << veil.a << ", scale " << scale);
+      cover.color = veil;
+      const PixelImage plain = RenderAt(scale);
+      EXPECT_TRUE(RenderAt(scale, nullptr, true).rgba == plain.rgba);
+    }
 }
 
 TEST_F(BatchedInterface, ADimmingCoverIsFoldedIntoWhatIsUnderIt) {
