@@ -602,6 +602,8 @@ void SceneRenderer::PrimePresent() {
   GLint program = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+  GLint box[4] = {};
+  glGetIntegerv(GL_SCISSOR_BOX, box);
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);
   for (GLint filter : {GL_NEAREST, GL_LINEAR}) {
@@ -612,6 +614,7 @@ void SceneRenderer::PrimePresent() {
       glDrawArrays(GL_TRIANGLES, 0, 3);
     }
   }
+  glScissor(box[0], box[1], box[2], box[3]);
   if (!scissored) glDisable(GL_SCISSOR_TEST);
   glUseProgram(GLuint(program));
 }
