@@ -51,33 +51,38 @@ unsigned Upload(int w, int h, const unsigned char* topFirst, bool mipmaps = true
 // `src` resampled to w x h as bilinear filtering of it draws it on a quad of that size:
 // each texel is sampled at its centre, edges clamped. Top row first, like `src`.
 std::vector<unsigned char> Bilinear(int sw, int sh, const unsigned char* src, int w, int h) {
-  std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
+  // One axis's taps: the two source texels (first channel's offset) and the weight of the
+  // second.
   struct Tap {
-    int i0 = 0, i1 = 0;  // the two source texels
-    float f = 0;         // the second one's weight
+    size_t i0, i1;
+    float f;
   };
-  auto axis = [](int i, int n, int sn) {
-    float x = (float(i) + 0.5f) * float(sn) / float(n) - 0.5f;
-    float x0 = std::floor(x);
-    return Tap{std::clamp(int(x0), 0, sn - 1), std::clamp(int(x0) + 1, 0, sn - 1), x - x0};
-  };
-  std::vector<Tap> columns(static_cast<size_t>(w), Tap{});
-  for (int x = 0; x < w; ++x) columns[size_t(x)] = axis(x, w, sw);
-  unsigned char* o = out.data();
-  for (int y = 0; y < h; ++y) {
-    const Tap row = axis(y, h, sh);
-    const unsigned char* r0 = src + size_t(row.i0) * sw * 4;
-    const unsigned char* r1 = src + size_t(row.i1) * sw * 4;
-    for (const Tap& col : columns) {
-      const unsigned char *a = r0 + col.i0 * 4, *b = r0 + col.i1 * 4;
-      const unsigned char *c = r1 + col.i0 * 4, *d = r1 + col.i1 * 4;
-      for (int k = 0; k < 4; ++k) {
-        const float top = float(a[k]) + (float(b[k]) - float(a[k])) * col.f;
-        const float bottom = float(c[k]) + (float(d[k]) - float(c[k])) * col.f;
-        // Rounded half up: the value is never negative.
-        *o++ = static_cast<unsigned char>(top + (bottom - top) * row.f + 0.5f);
-      }
+  auto taps = [](int n, int sn, size_t stride) {
+    std::vector<Tap> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      float x = (float(i) + 0.5f) * float(sn) / float(n) - 0.5f;
+      float x0 = std::floor(x);
+      out[size_t(i)] = {size_t(std::clamp(int(x0), 0, sn - 1)) * stride,
+                        size_t(std::clamp(int(x0) + 1, 0, sn - 1)) * stride, x - x0};
     }
+    return out;
+  };
+  const std::vector<Tap> across = taps(w, sw, 4), down = taps(h, sh, size_t(sw) * 4);
+  std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
+  unsigned char* o = out.data();
+  for (const Tap& ty : down) {
+    const unsigned char* row0 = src + ty.i0;
+    const unsigned char* row1 = src + ty.i1;
+    for (const Tap& tx : across)
+      for (size_t c = 0; c < 4; ++c) {
+        const float a = row0[tx.i0 + c], b = row0[tx.i1 + c];
+        const float d = row1[tx.i0 + c], e = row1[tx.i1 + c];
+        const float top = a + (b - a) * tx.f;
+        const float bottom = d + (e - d) * tx.f;
+        // Rounded half away from zero, as std::lround does for these (never negative)
+        // values: in double, where adding the half is exact.
+        *o++ = static_cast<unsigned char>(double(top + (bottom - top) * ty.f) + 0.5);
+      }
   }
   return out;
 }

@@ -39,8 +39,6 @@ class TextureCache {
   // The texture of `name` ("belt" or "belt.png"); the white texture when it is empty or missing.
   const TextureInfo& Get(std::string_view name);
   const TextureInfo& white() const { return white_; }
-  // Whether `name` has been asked for (loaded, or found missing) since the cache was made.
-  bool Holds(std::string_view name) const { return textures_.find(name) != textures_.end(); }
   // Adds or replaces a texture from RGBA8 pixels (top row first), for tests and generated images.
   const TextureInfo& Put(std::string name, int width, int height, const unsigned char* rgba);
   // The texture of `name` resampled to `size` texels as bilinear sampling of its first level

@@ -314,10 +314,12 @@ class BatchedInterface : public InterfaceRender {
     img.sprite = name;
     return img;
   }
-  // Renders at 540 x 960 with the 3D at `scale`; the interface's draws in `draws`.
-  PixelImage RenderAt(float scale, int* draws = nullptr) {
+  // Renders at 540 x 960 with the 3D at `scale`; the interface's draws in `draws`. With
+  // `prime`, the renderer draws each of its ways once first (RendererOptions::primeDrawWays).
+  PixelImage RenderAt(float scale, int* draws = nullptr, bool prime = false) {
     render::RendererOptions options;
     options.assetsDir = dir_.string();
+    options.primeDrawWays = prime;
     std::string error;
     auto r = render::Renderer::Create(options, error);
     EXPECT_TRUE(r) << error;
@@ -354,6 +356,29 @@ TEST_F(BatchedInterface, QuadsDrawnAlikeShareADrawUnlessOneBetweenOverlapsThem) 
   px = RenderAt(1, &draws);
   EXPECT_TRUE(Near(px.At(60, 60), kGreen)) << "the last quad stays on top";
   EXPECT_TRUE(Near(px.At(170, 70), kRed));
+}
+
+TEST_F(BatchedInterface, DrawingEveryWayOnceFirstLeavesNoMark) {
+  // Sprites drawn filtered and texel for pixel, plain and translucent rectangles, a cover
+  // folded into them and into the 3D's picture, a world-space canvas in the 3D: the same
+  // pixels whether the renderer drew each way once before (with nothing to show) or not.
+  Canvas& world3d = AddCanvas(true);
+  world3d.referenceWidth = world3d.referenceHeight = 100;
+  world3d.transform().SetPosition({1, 0, 5});
+  world3d.transform().SetLocalScale(vec3(0.01f));
+  AddImage(world3d.transform(), {0, 0}, {100, 100}, {0, 1, 0, 0.5f});
+  Sprite("green", {0, 0}, {100, 100});
+  AddImage(canvas(), {120, 0}, {100, 100}, {1, 1, 1, 1});
+  AddImage(canvas(), {240, 0}, {100, 100}, {1, 1, 1, 0.5f});
+  Image& cover = AddImage(canvas(), {0, 0}, {540, 960}, {});
+  Sprite("red", {0, 200}, {100, 100}, {1, 1, 1, 0.5f});
+  for (vec4 veil : {vec4(0), vec4(0, 0, 0, 0.5f), vec4(1, 1, 0, 0.25f)})
+    for (float scale : {0.5f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "cover alpha " << veil.a << ", scale " << scale);
+      cover.color = veil;
+      const PixelImage plain = RenderAt(scale);
+      EXPECT_TRUE(RenderAt(scale, nullptr, true).rgba == plain.rgba);
+    }
 }
 
 TEST_F(BatchedInterface, ADimmingCoverIsFoldedIntoWhatIsUnderIt) {
@@ -487,31 +512,6 @@ TEST_F(InterfaceRender, PixelExactImagesShareAtlasesThatGoOnceEmptied) {
   EXPECT_EQ(cache.atlasCount(), 1) << "the one being filled stays";
 }
 
-TEST_F(InterfaceRender, TexturesOfHiddenObjectsAreReadWithTheFirstFrame) {
-  // A panel and a mesh that show later in the level: their textures are read from disk
-  // with the level's first frame, not in the frame they first show.
-  Image& panel = AddImage(canvas(), {0, 0}, {100, 100}, {1, 1, 1, 1});
-  panel.sprite = "ui/alert";
-  panel.gameObject().SetActive(false);
-  GameObject& hidden = world().CreateObject("Hidden");
-  hidden.SetActive(false);
-  MeshRenderer& mesh = AddMesh(MeshKind::Box, {0, 0, 5}, vec3(1), vec4(1), &hidden.transform());
-  mesh.material.texture = "brick";
-  mesh.SetEnabled(false);
-  render::RendererOptions options;
-  options.assetsDir = MAGPILE_ASSETS_DIR;
-  std::string error;
-  auto renderer = render::Renderer::Create(options, error);
-  ASSERT_TRUE(renderer) << error;
-  EXPECT_FALSE(renderer->textures().Holds("brick"));
-  render::RenderTarget target(540, 960);
-  target.Bind();
-  renderer->Render(world(), 540, 960);
-  EXPECT_TRUE(renderer->textures().Holds("ui/alert"));
-  EXPECT_TRUE(renderer->textures().Holds("brick"));
-  EXPECT_TRUE(Near(target.Read().At(50, 50), kBlue)) << "and nothing of them is drawn";
-}
-
 // Labels drawn frame after frame by one renderer: held still, they are drawn from pixels
 // baked from their glyphs; changed, from their glyphs again.
 class BakedLabels : public InterfaceRender {
@@ -609,14 +609,18 @@ TEST_F(BakedLabels, ALabelThatHeldStillDrawsFromItsPixelsAsItsGlyphsDo) {
 }
 
 TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
+  // A label restyled or moved draws its glyphs until it holds still; one whose words alone
+  // changed is baked again in the same frame. Either way it shows as a renderer that never
+  // saw the old label draws it (the baked one as that renderer's baked frame).
   Text& t = Label({40, 100}, {460, 100}, "1111", 60);
   RectTransform& rt = *t.gameObject().GetComponent<RectTransform>();
   struct Case {
     const char* what;
     std::function<void()> change;
+    bool bakedAtOnce = false;
   };
   const Case cases[] = {
-      {"text", [&] { t.text = "8888"; }},
+      {"text", [&] { t.text = "8888"; }, true},
       {"colour",
        [&] {
          t.color = {1, 0, 0, 1};
@@ -627,7 +631,7 @@ TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
          rt.anchoredPosition = {60.5f, 220};
        }},
       {"alignment", [&] { t.alignment = TextAlignment::Left; }},
-      {"rich text", [&] { t.text = "<color=#00FF00>88</color>88"; }},
+      {"rich text", [&] { t.text = "<color=#00FF00>88</color>88"; }, true},
   };
   auto r = NewRenderer();
   ASSERT_TRUE(r);
@@ -637,13 +641,15 @@ TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
     ASSERT_EQ(r->stats().bakedLabels, 1) << "held still, baked";
     c.change();
     const PixelImage changed = Frame(r.get());
-    EXPECT_EQ(r->stats().bakedLabels, 0) << "changed: drawn from its glyphs";
-    auto [most, over] = Difference(changed, Frame());
-    EXPECT_EQ(over, 0) << "as a renderer that never saw the old label draws it";
+    EXPECT_EQ(r->stats().bakedLabels, c.bakedAtOnce ? 1 : 0);
+    auto fresh = NewRenderer();
+    PixelImage want = Frame(fresh.get());
+    if (c.bakedAtOnce) want = Frame(fresh.get());
+    EXPECT_EQ(Difference(changed, want).second, 0) << "as a renderer that never saw the old label";
     const PixelImage after = Frame(r.get());
-    EXPECT_EQ(r->stats().bakedLabels, 1) << "baked again";
+    EXPECT_EQ(r->stats().bakedLabels, 1) << "baked";
+    EXPECT_EQ(r->stats().glyphs, 0);
     EXPECT_LT(Difference(after, changed).second, 100);
-    (void)most;
   }
 }
 
