@@ -6,7 +6,7 @@
 // and ends with it (or when its object is hidden); one started on a hidden object does not
 // run. Stopped from inside its own body (its handle stopped, its object hidden, its
 // behaviour destroyed), it runs on to its next wait and ends there. Handles read as finished
-// once it ends or is stopped.
+// once it ends or is stopped. Coroutine frames come from pooled storage (SequenceFrames.h).
 #pragma once
 
 #include <exception>
@@ -15,6 +15,7 @@
 
 #include "engine/core/Portable.h"
 #include "engine/core/World.h"
+#include "engine/sequence/SequenceFrames.h"
 
 namespace mp {
 
@@ -38,6 +39,10 @@ class Sequence {
     }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    static void* operator new(std::size_t bytes) { return sequence_frames::Take(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept {
+      sequence_frames::Give(frame, bytes);
+    }
   };
 
   Sequence(Sequence&& other) noexcept : h_(other.h_) { other.h_ = {}; }
@@ -83,7 +88,7 @@ struct SequenceHandle {
 
 class Sequences final : public System {
  public:
-  explicit Sequences(World& world) : world_(world) {}
+  explicit Sequences(World& world);
   ~Sequences() override;
 
   // Starts `body` for `owner` and runs it up to its first wait.
