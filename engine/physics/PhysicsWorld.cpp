@@ -8,9 +8,13 @@
 
 #include "engine/core/Types.h"
 #include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/PhysicsMemory.h"
 
 namespace mp {
 namespace detail {
+
+// The library allocates from the pool from the start (before main, ahead of any world).
+const bool g_physicsMemoryPooled = (PoolPhysicsMemory(), true);
 
 PhysicsImpl::PhysicsImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   dynamics.setGravity(ToBt(gravity));

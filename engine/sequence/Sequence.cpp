@@ -43,7 +43,7 @@ void EndOfFrame::await_suspend(Sequence::handle_type h) const {
 }
 
 Sequences::Sequences(World& world) : world_(world) {
-  sequence_frames::Reserve(kReservedBytes, kReservedFrames);
+  if (BlockPool* frames = ThreadPool<Sequence>()) frames->Reserve(kReservedBytes, kReservedFrames);
   running_.reserve(kReservedRunning);
 }
 

@@ -6,16 +6,16 @@
 // and ends with it (or when its object is hidden); one started on a hidden object does not
 // run. Stopped from inside its own body (its handle stopped, its object hidden, its
 // behaviour destroyed), it runs on to its next wait and ends there. Handles read as finished
-// once it ends or is stopped. Coroutine frames come from pooled storage (SequenceFrames.h).
+// once it ends or is stopped. Coroutine frames come from pooled storage (BlockPool.h).
 #pragma once
 
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Portable.h"
 #include "engine/core/World.h"
-#include "engine/sequence/SequenceFrames.h"
 
 namespace mp {
 
@@ -39,9 +39,12 @@ class Sequence {
     }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
-    static void* operator new(std::size_t bytes) { return sequence_frames::Take(bytes); }
+    // Frames come from the thread's pool of sequence frames (BlockPool.h).
+    static void* operator new(std::size_t bytes) {
+      return BlockPool::Take(ThreadPool<Sequence>(), bytes);
+    }
     static void operator delete(void* frame, std::size_t bytes) noexcept {
-      sequence_frames::Give(frame, bytes);
+      BlockPool::Give(ThreadPool<Sequence>(), frame, bytes);
     }
   };
 

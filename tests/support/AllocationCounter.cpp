@@ -1,9 +1,7 @@
 // The executable's operator new and delete: malloc and free, with a count per thread and the
-// optional stack trace (see AllocationCounter.h). Bullet's own allocator, which takes from
-// malloc rather than operator new, is counted the same way.
+// optional stack trace (see AllocationCounter.h).
 #include "support/AllocationCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <execinfo.h>
 
 #include <cstdio>
@@ -37,15 +35,6 @@ void* Allocate(std::size_t size) {
   if (void* p = Counted(size)) return p;
   throw std::bad_alloc();
 }
-
-// Bullet's allocations (bodies, shapes, pair caches, its growing arrays), set before main.
-void* PhysicsAllocate(std::size_t size) {
-  return Counted(size);
-}
-void PhysicsFree(void* p) {
-  std::free(p);
-}
-const bool g_physicsCounted = (btAlignedAllocSetCustom(PhysicsAllocate, PhysicsFree), true);
 }  // namespace
 
 namespace mp::test {

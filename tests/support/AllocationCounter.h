@@ -1,15 +1,16 @@
 // Heap allocations counted on the calling thread, for tests and benchmarks that a steady frame
 // takes nothing from the heap. The executable's operator new (AllocationCounter.cpp, linked
-// into the test executable and bench_levels) does the counting, with Bullet's allocator
-// (which takes from malloc) counted alike, and on request prints the stack of each
-// allocation on stderr (addr2line turns the addresses into names).
+// into the test executable and bench_levels) does the counting, and on request prints the
+// stack of each allocation on stderr (addr2line turns the addresses into names). The physics
+// library's memory comes through operator new as well (engine/physics/PhysicsMemory.h), so
+// its allocations are counted with the rest.
 #pragma once
 
 #include <cstdint>
 
 namespace mp::test {
 
-// Allocations through operator new or Bullet on this thread since it started.
+// Allocations through operator new on this thread since it started.
 uint64_t AllocationsOnThisThread();
 
 // While on, each allocation on this thread prints its size and stack on stderr, until

@@ -72,22 +72,5 @@ TEST(SequenceFrames, TheFirstSmallSequenceOfAWorldFindsAFrameReady) {
   EXPECT_EQ(steps, 12);
 }
 
-TEST(SequenceFrames, BlocksComeBackToTheirSizeClassAndLargeOnesGoToTheHeap) {
-  using namespace sequence_frames;
-  void* a = Take(100);
-  size_t free100 = FreeCount(100);
-  Give(a, 100);
-  EXPECT_EQ(FreeCount(128), free100 + 1) << "65..128 bytes share a class";
-  EXPECT_EQ(Take(70), a) << "the block just given back is handed out first";
-  Give(a, 70);
-  EXPECT_EQ(FreeCount(kLargestPooled + 1), 0u);
-  void* big = Take(kLargestPooled + 1);
-  Give(big, kLargestPooled + 1);
-  EXPECT_EQ(FreeCount(kLargestPooled + 1), 0u);
-  Reserve(kClassBytes * 3, free100 + 5);
-  EXPECT_GE(FreeCount(1), free100 + 5);
-  EXPECT_GE(FreeCount(kClassBytes * 3), free100 + 5);
-}
-
 }  // namespace
 }  // namespace mp::test
