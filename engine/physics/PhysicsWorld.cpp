@@ -148,6 +148,9 @@ void PhysicsImpl::RefreshFresh() {
     Rehome(*s, NearestBody(*s));
   }
   for (BodyState* b : newBodies) PlaceNewBody(*b);
+  // Room in the step's storage for what there is now (StepRoom.h).
+  solver.Ready(int(colliders.size()), int(bodies.size()), int(joints.size()));
+  dispatcher.Ready(int(colliders.size()));
 }
 
 void PhysicsImpl::AddJoint(HingeJoint& j) {
