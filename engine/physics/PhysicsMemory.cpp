@@ -30,6 +30,13 @@ void Release(void* memory) {
 
 }  // namespace
 
+void ReadyPhysicsMemory() {
+  if (BlockPool* pool = ThreadPool<PhysicsMemory>()) {
+    pool->Reserve(kReadyBytes, kReadyBlocks);
+    pool->Reserve(kReadySmallBytes, kReadySmallBlocks);
+  }
+}
+
 void PoolPhysicsMemory() {
   static const bool pooled = (btAlignedAllocSetCustom(Allocate, Release), true);
   (void)pooled;

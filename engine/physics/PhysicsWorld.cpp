@@ -151,6 +151,7 @@ void PhysicsImpl::RefreshFresh() {
   // Room in the step's storage for what there is now (StepRoom.h).
   solver.Ready(int(colliders.size()), int(bodies.size()), int(joints.size()));
   dispatcher.Ready(int(colliders.size()));
+  ReadyPhysicsMemory();
 }
 
 void PhysicsImpl::AddJoint(HingeJoint& j) {
