@@ -8,13 +8,13 @@
 //    (the PhysicsWorld's step, timed from inside the frame: one run of one scene). The player's
 //    stand-in runs outside the timed part.
 // Heap allocations are counted in every measured frame (operator new, replaced by
-// tests/support/AllocationCounter.cpp), and
-// apart in the steady ones: frames in which no object was made or destroyed, no component
-// switched on or off, no tween started, no physics pair began and nothing joined the physics
-// (a shred, a drop, a knock, a new scrap bar are events and may allocate; a steady frame
-// should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the first N allocations of
-// measured frames on stderr, each frame closed by a "=== frame" line (its count, and "steady"
-// when it is one); addr2line turns the addresses into names.
+// tests/support/AllocationCounter.cpp; the physics library's memory comes through it too, from
+// the engine's pool), and apart in the steady ones: frames in which no object was made or
+// destroyed, no component switched on or off, no tween started, no physics pair began and
+// nothing joined the physics (a shred, a drop, a knock, a new scrap bar are events and may
+// allocate; a steady frame should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the
+// first N allocations of measured frames on stderr, each frame closed by a "=== frame" line
+// (its count, and "steady" when it is one); addr2line turns the addresses into names.
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
 // does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
 // and parses likewise. Reading that clock is a system call: its cost is measured and taken off
