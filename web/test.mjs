@@ -103,6 +103,14 @@ try {
       fail(`the canvas did not follow the turn to ${w}x${h}`);
   }
 
+  // The sounds come after the first frame; once they are in, the music plays.
+  await page.waitForFunction(() => window.magpileSoundsMs > 0, {timeout: 30000})
+    .catch(() => fail('the sounds never arrived'));
+  await sleep(200);
+  const music = await page.evaluate(() => Module.ccall('magpile_clip_plays', 'number', ['string'], ['music']));
+  note(`sounds arrived ${(await page.evaluate(() => window.magpileSoundsMs - window.magpileFirstFrameMs)).toFixed(0)} ms after the first frame; music started ${music} time(s)`);
+  if (music < 1) fail('the music did not start once the sounds arrived');
+
   await page.waitForFunction(() => Module.ccall('magpile_probe', 'string', ['string'],
     ['@Canvas/OutGameUI/PlayHolder/PlayButton.active']) === 'true', {timeout: 30000});
   await sleep(3000);  // past the HUD's loading bar

@@ -47,8 +47,13 @@ void AudioSource::OnDestroy() {
 void AudioSource::Play() {
   std::shared_ptr<const AudioClip> c;
   if (isActiveAndEnabled()) c = system().Clip(clip);
+  waitsForClip_ = false;
   if (!c) {
     ++refusedPlays;
+    if (loop && isActiveAndEnabled() && system().awaitingSounds()) {
+      waitsForClip_ = true;
+      system().waitingLoops_.emplace_back(this);
+    }
     return;
   }
   AudioBackend& backend = system().backend();
@@ -61,6 +66,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
   ++stopCount;
+  waitsForClip_ = false;
   StopVoices();
   system().Record("stop", *this, clip);
 }
