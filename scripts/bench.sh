@@ -5,7 +5,7 @@
 # in an offscreen window (BENCH_RENDER_FRAMES frames per level, default 150), and under
 # callgrind (when valgrind is installed and BENCH_CALLGRIND is not 0) the instructions per
 # frame of one level's menu and play (BENCH_CALLGRIND_LEVEL, default 1, on the cores
-# BENCH_CALLGRIND_CPUS, default 3,4, alongside the rest). Every benchmark's own output goes
+# BENCH_CALLGRIND_CPUS, default 3,4, after the timed rows). Every benchmark's own output goes
 # to BUILD/bench/bench-output.txt.
 #   scripts/bench.sh [BUILD]   (BENCH_ASSETS=DIR measures another assets folder's levels)
 set -euo pipefail
@@ -60,8 +60,9 @@ render_rows() {
 }
 
 # Instructions per frame under callgrind, counted over the measured frames only, at full
-# resolution (the scale fixed), so that a busy machine does not blur them. Started in the
-# background before the timed benchmarks, on cores of their own; read at the end.
+# resolution (the scale fixed), so that a busy machine does not blur them. Started after the
+# timed benchmarks (so that they do not share the machine with valgrind), both phases at once
+# on cores of their own; read when both are done.
 callgrind_frames=10
 callgrind_start() {
   local b="$build/bench/bench_render"
@@ -156,7 +157,6 @@ web() {
   grep -q '^row|web frame' <<<"$text" || echo "web bench printed no frame rows (see $out)" >>"$notes"
 }
 
-callgrind_start
 for b in levels tween crane store physics frame; do
   exe="$build/bench/bench_$b"
   [ -x "$exe" ] || continue
@@ -167,6 +167,7 @@ for b in levels tween crane store physics frame; do
   fi
 done
 render
+callgrind_start
 callgrind_rows
 web
 
