@@ -52,7 +52,11 @@ void AudioSource::Play() {
     ++refusedPlays;
     if (loop && isActiveAndEnabled() && system().awaitingSounds()) {
       waitsForClip_ = true;
-      system().waitingLoops_.emplace_back(this);
+      // Listed once, however many frames ask again (the engine's loop asks every frame).
+      std::vector<Ref<AudioSource>>& waiting = system().waitingLoops_;
+      if (std::none_of(waiting.begin(), waiting.end(),
+                       [this](const Ref<AudioSource>& r) { return r.get() == this; }))
+        waiting.emplace_back(this);
     }
     return;
   }

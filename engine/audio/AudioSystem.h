@@ -55,6 +55,7 @@ class AudioSystem final : public System {
   void AwaitSounds() { awaitingSounds_ = true; }
   void SoundsArrived();
   bool awaitingSounds() const { return awaitingSounds_; }
+  size_t waitingCount() const { return waitingLoops_.size(); }  // sources listed to play then
 
   // Records for tests and dumps, across every source.
   struct Event {

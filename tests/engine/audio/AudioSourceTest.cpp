@@ -199,14 +199,15 @@ TEST(AudioSource, LoopsRefusedWhileSoundsAreAwaitedPlayOnceTheyArrive) {
   AudioSource& stopped = w.Source("later", "stopped");
   stopped.loop = true;
   AudioSource& click = w.Source("later", "click");
-  music.Play();
+  for (int frame = 0; frame < 3; ++frame) music.Play();  // asked again each frame: listed once
   stopped.Play();
   stopped.Stop();
   click.Play();
   click.PlayOneShot("later");
   w.tw.Frame();
   EXPECT_FALSE(music.isPlaying());
-  EXPECT_EQ(music.refusedPlays, 1);
+  EXPECT_EQ(music.refusedPlays, 3);
+  EXPECT_EQ(w.audio.waitingCount(), 2u);
   EXPECT_FALSE(w.tw.log().Contains("audio: clip later"));  // not missing: not arrived
 
   w.audio.AddClip(AudioClip::Silent("later", 1.0));
