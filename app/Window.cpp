@@ -383,6 +383,7 @@ std::unique_ptr<WindowSession> WindowSession::Open(const HostOptions& options, i
   render::RendererOptions ro;
   ro.assetsDir = assetsDir;
   ro.pipelinedShadows = true;
+  ro.primeDrawWays = true;
   ro.log = [&world](const std::string& line) { world.log.Write(line); };
   p.renderer = render::Renderer::Create(ro, error);
   if (!p.renderer) {

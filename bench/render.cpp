@@ -413,6 +413,7 @@ int main(int argc, char** argv) {
   ro.assetsDir = args.assets;
   ro.log = [](const std::string& line) { std::printf("log: %s\n", line.c_str()); };
   ro.pipelinedShadows = true;  // as the window draws
+  ro.primeDrawWays = true;
   if (args.samples >= 0) ro.samples = args.samples;
   auto renderer = mp::render::Renderer::Create(ro, error);
   if (!renderer) {

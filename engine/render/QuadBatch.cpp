@@ -320,29 +320,68 @@ void QuadBatch::EndInto(Layer& layer) {
   Begin(transform_, depth_);
 }
 
-void QuadBatch::Draw(const Layer& layer) {
-  Draw(layer.transform, layer.depth, layer.vertices, layer.runs);
+void QuadBatch::EnsureIndices(int quads) {
+  if (quads <= indexQuads_) return;
+  indexQuads_ = std::max(quads, indexQuads_ * 2);
+  std::vector<uint32_t> idx;
+  idx.reserve(size_t(indexQuads_) * 6);
+  for (uint32_t q = 0; q < uint32_t(indexQuads_); ++q)
+    idx.insert(idx.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3});
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(), GL_STATIC_DRAW);
 }
 
-void QuadBatch::Draw(const glm::mat4& transform, bool depth, const std::vector<Vtx>& vertices,
-                     const std::vector<Run>& runs) {
-  if (runs.empty()) return;
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  size_t bytes = vertices.size() * sizeof(Vtx);
-  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
-  int quads = int(vertices.size() / 4);
-  if (quads > indexQuads_) {
-    indexQuads_ = std::max(quads, indexQuads_ * 2);
-    std::vector<uint32_t> idx;
-    idx.reserve(size_t(indexQuads_) * 6);
-    for (uint32_t q = 0; q < uint32_t(indexQuads_); ++q)
-      idx.insert(idx.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3});
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(),
-                 GL_STATIC_DRAW);
-  }
+void QuadBatch::PrimeDrawWays(bool depth) {
+  primed_[depth] = true;
+  // Stand-ins for what quads sample: an image whose sides are no power of two (with its
+  // mipmaps, as loaded images have them), one whose are (an atlas), a distance field.
+  GLuint textures[3] = {};
+  glGenTextures(3, textures);
+  const unsigned char texels[9 * 4] = {};
+  glBindTexture(GL_TEXTURE_2D, textures[0]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3, 3, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, textures[1]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, textures[2]);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 2, 2, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+  // A quad with all four corners on one point: drawn, it covers no pixel.
+  const Vtx point{vec2(0), vec2(0), 0, 0, kNoVeil};
+  const Vtx quad[4] = {point, point, point, point};
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+  EnsureIndices(1);
+  SetDrawState(depth);
+  struct Way {
+    int kind;
+    unsigned texture;
+    bool nearest;
+  };
+  const Way ways[] = {{kSolid, 0, false},
+                      {kSprite, textures[0], false},
+                      {kSprite, textures[1], false},
+                      {kSprite, textures[1], true},
+                      {kVeiledSprite, textures[0], false},
+                      {kVeiledSprite, textures[1], false},
+                      {kVeiledSprite, textures[1], true},
+                      {kField, textures[2], false},
+                      {kScreenText, textures[2], false}};
+  for (const Way& w : ways)
+    for (bool blend : {false, true}) {
+      if (!blend && (w.kind == kField || w.kind == kScreenText)) continue;  // always blended
+      blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+      glUseProgram(programs_[w.kind]);
+      glUniformMatrix4fv(transformAt_[w.kind], 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
+      glBindTexture(GL_TEXTURE_2D, w.texture ? w.texture : white_);
+      glBindSampler(0, w.nearest ? nearestSampler_ : linearSampler_);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    }
+  glDisable(GL_BLEND);
+  glBindSampler(0, 0);
+  glDeleteTextures(3, textures);
+}
+
+void QuadBatch::SetDrawState(bool depth) {
   glDisable(GL_CULL_FACE);
   if (depth) {
     glEnable(GL_DEPTH_TEST);
@@ -353,6 +392,24 @@ void QuadBatch::Draw(const glm::mat4& transform, bool depth, const std::vector<V
   glDepthMask(GL_FALSE);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void QuadBatch::Draw(const Layer& layer) {
+  Draw(layer.transform, layer.depth, layer.vertices, layer.runs);
+}
+
+void QuadBatch::Draw(const glm::mat4& transform, bool depth, const std::vector<Vtx>& vertices,
+                     const std::vector<Run>& runs) {
+  if (runs.empty()) return;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (primeDrawWays && !primed_[depth]) PrimeDrawWays(depth);
+  size_t bytes = vertices.size() * sizeof(Vtx);
+  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+  EnsureIndices(int(vertices.size() / 4));
+  SetDrawState(depth);
   int program = -1;
   int blending = -1;
   for (const Run& r : runs) {

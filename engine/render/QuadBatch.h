@@ -61,6 +61,12 @@ class QuadBatch {
   void EndInto(Layer& layer);
   void Draw(const Layer& layer);
   int drawCalls() const { return drawCalls_; }
+  // Each way of drawing a quad (program, blending, sampling, depth test) costs the software
+  // renderer a compile of a few milliseconds the first time it is drawn. When set, the first
+  // draw into a screen layer (and the first into a depth-tested one) draws every way once
+  // first, with nothing to show, so that no later frame pays for a way it has not drawn yet
+  // (a panel shown, a cover over a sprite).
+  bool primeDrawWays = false;
   // Draws the gathered quads need, so far (the runs, after joining).
   int runCount() const { return int(runs_.size()); }
   void ResetStats() { drawCalls_ = 0; }
@@ -102,6 +108,13 @@ class QuadBatch {
             const std::vector<Run>& runs);
   void Add(const vec2 c[4], vec2 uv0, vec2 uv1, vec4 color, unsigned texture, int kind,
            bool opaqueTexels, bool nearest, float sharpness);
+  // Index storage for `quads` quads, in the bound vertex array.
+  void EnsureIndices(int quads);
+  // Every way of drawing, once, with a quad that covers no pixel (see primeDrawWays).
+  void PrimeDrawWays(bool depth);
+  // Culling and depth as quads are drawn, blending as runs are (its factors), unit 0 active.
+  void SetDrawState(bool depth);
+  bool primed_[2] = {};  // by depth test
   unsigned programs_[kKinds] = {};
   int transformAt_[kKinds] = {-1, -1, -1, -1, -1};
   unsigned nearestSampler_ = 0, linearSampler_ = 0;  // clamped; sprites and glyphs

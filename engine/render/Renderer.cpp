@@ -105,6 +105,13 @@ void AddBurst(const ParticleSystem& p, std::vector<Billboard>& out) {
   }
 }
 
+// Depth-first over every object, active or not, parents before children.
+template <class F>
+void WalkAll(Transform& t, F&& f) {
+  f(t.gameObject());
+  for (Transform* c : t.children()) WalkAll(*c, f);
+}
+
 // Depth-first over active objects, parents before children.
 template <class F>
 void WalkActive(Transform& t, F&& f) {
@@ -140,9 +147,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   r->scene_ = std::make_unique<SceneRenderer>();
   if (!r->scene_->Init(options.shadowMapSize, error)) return nullptr;
   r->scene_->pipelinedShadows = options.pipelinedShadows;
+  r->scene_->primePresent = options.primeDrawWays;
   r->scene_->samples = options.samples >= 0 ? options.samples : SoftwareRenderer() ? 0 : 4;
   r->quads_ = std::make_unique<QuadBatch>();
   if (!r->quads_->Init(r->textures_->white().id, error)) return nullptr;
+  r->quads_->primeDrawWays = options.primeDrawWays;
   auto circle = CirclePixels(64);
   r->circleTexture_ = r->textures_->Put("builtin:circle", 64, 64, circle.data()).id;
 
@@ -178,6 +187,21 @@ bool Renderer::EnsureFont() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return true;
+}
+
+void Renderer::LoadSceneTextures(World& world) {
+  if (world.activeSceneIndex() == texturesOfScene_) return;
+  texturesOfScene_ = world.activeSceneIndex();
+  for (Transform* root : world.roots())
+    WalkAll(*root, [&](GameObject& g) {
+      for (auto& c : g.components()) {
+        if (c->isDestroyed()) continue;
+        if (auto* image = dynamic_cast<Image*>(c.get()))
+          textures_->Get(image->sprite);
+        else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
+          textures_->Get(mr->material.texture);
+      }
+    });
 }
 
 void Renderer::GatherScene(World& world, vec2 screen, SceneFrame& frame) {
@@ -361,26 +385,29 @@ struct Renderer::Interface {
 
   // A label on a screen layer that held still since the last frame is drawn from its baked
   // pixels, one texel a pixel, instead of glyph by glyph through the distance field; one
-  // that changed (text, size, colour, place) draws its glyphs until it holds still again.
+  // that changed (size, colour, place) draws its glyphs until it holds still again. One
+  // whose words alone changed in place (a counter, a hint typed out) is baked again at
+  // once: that costs less than drawing its glyphs for a frame and baking it the next.
   void DrawText(const Text& text, const Rect& rect) {
     if (text.text.empty() || !r.EnsureFont()) return;
     float size = text.fontSize * fontScale;
     auto& slot = r.texts_[text.handle().Key()];
     if (!slot) slot = std::make_unique<CachedText>();
     CachedText& c = *slot;
-    bool moved = c.rectMin != rect.min;
-    if (c.text != text.text || c.size != size || c.alignment != text.alignment ||
-        c.color != text.color || c.rectSize != rect.size) {
+    const bool restyled = c.size != size || c.alignment != text.alignment ||
+                          c.color != text.color || c.rectSize != rect.size;
+    const bool moved = restyled || c.rectMin != rect.min;
+    if (moved) r.Unbake(c);
+    if (restyled || c.text != text.text) {
+      r.Unbake(c);
       c.text = text.text;
       c.size = size;
       c.alignment = text.alignment;
       c.color = text.color;
       c.rectSize = rect.size;
       c.block = LayoutText(*r.font_, text.Runs(), rect.size, StyleFor(text.alignment, size));
-      moved = true;
     }
     c.rectMin = rect.min;
-    if (moved) r.Unbake(c);
     const bool heldStill = !moved && c.seen == r.frame_ - 1;
     c.seen = r.frame_;
     if (!canvas->worldSpace && heldStill) {
@@ -512,6 +539,7 @@ void Renderer::Render(World& world, int width, int height, float realDt) {
   quads_->ResetStats();
   vec2 screen(std::max(width, 1), std::max(height, 1));
   Camera::screenSize = screen;
+  LoadSceneTextures(world);
   SceneFrame frame;
   GatherScene(world, screen, frame);
   GatherWorldCanvases(world, screen, frame);

@@ -31,6 +31,8 @@ struct RendererOptions {
   std::string assetsDir;          // textures from <assets>/textures, the font from <assets>/fonts
   int shadowMapSize = 768;        // texels on a side
   bool pipelinedShadows = false;  // see SceneRenderer::pipelinedShadows (the window sets it)
+  // See QuadBatch::primeDrawWays and SceneRenderer::primePresent (the window sets it).
+  bool primeDrawWays = false;
   // Per pixel of the 3D (see SceneRenderer::samples); -1: 4 on a graphics processor, one on
   // a software renderer (where 4 would cost more than the whole frame's budget).
   int samples = -1;
@@ -88,6 +90,9 @@ class Renderer {
   void GatherInterface(World& world, vec2 screen, float realDt);
   // Bakes the font on first use (only frames with text pay for it); false when it is missing.
   bool EnsureFont();
+  // On the first frame of each scene: loads the textures of its images and meshes, hidden
+  // ones too, so that a panel shown later does not stall its first frame on its files.
+  void LoadSceneTextures(World& world);
 
   RendererOptions options_;
   std::unique_ptr<TextureCache> textures_;
@@ -106,6 +111,7 @@ class Renderer {
   void Unbake(CachedText& c);
   std::unordered_map<uint64_t, std::unique_ptr<CachedText>> texts_;
   int frame_ = 0;
+  int texturesOfScene_ = -2;  // the build index whose textures were loaded last (-1: none)
   ResolutionScale scale_;
   std::vector<Canvas*> canvases_;  // active this frame, by sort order
   std::vector<QuadBatch::Layer> layers_;

@@ -586,14 +586,37 @@ bool SceneRenderer::Present(int width, int height, float veilKeep, vec4 veilAdd)
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, p.color);
+  glBindVertexArray(presentVao_);
+  if (primePresent && !presentPrimed_) PrimePresent();
   // Texel for pixel at full resolution; bilinear when scaled up.
   const GLint filter = p.w == width && p.h == height ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glBindVertexArray(presentVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   return true;
+}
+
+void SceneRenderer::PrimePresent() {
+  presentPrimed_ = true;
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+  GLint box[4] = {};
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  for (GLint filter : {GL_NEAREST, GL_LINEAR}) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    for (unsigned p : {presentProgram_, veiledPresent_[0].program, veiledPresent_[1].program}) {
+      glUseProgram(p);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+  glScissor(box[0], box[1], box[2], box[3]);
+  if (!scissored) glDisable(GL_SCISSOR_TEST);
+  glUseProgram(GLuint(program));
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool intoPicture,
@@ -657,6 +680,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height, bool in
       if (shadowMaps_[m].content == plan.content) fresh = m;
     if (fresh >= 0) {
       read = fresh;
+      if (plan.moving.empty()) KeepSettled(frame, plan, fresh);
     } else {
       write = pipelinedShadows && lastShadow_ == 0 ? 1 : 0;
       read = pipelinedShadows && lastShadow_ >= 0 ? lastShadow_ : write;
@@ -1049,7 +1073,8 @@ bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) {
   // Narrowed to where there is something to cast or receive.
   vec3 clo(1e30f), chi(-1e30f);
   plan.casters.clear();
-  std::vector<std::pair<vec3, float>> spheres(frame.meshes.size());
+  auto& spheres = plan.spheres;
+  spheres.resize(frame.meshes.size());
   for (size_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshInstance& m = frame.meshes[i];
     vec3 c = vec3(lightView * m.model[3]);
@@ -1070,6 +1095,9 @@ bool SceneRenderer::PlanShadows(const SceneFrame& frame, ShadowPlan& plan) {
   hi = vec3(glm::ceil(vec2(hi) / texel + 1.0f) * texel, hi.z);
   glm::mat4 lightProj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1, -lo.z + 1);
   plan.lightViewProj = lightProj * lightView;
+  plan.lightView = lightView;
+  plan.lo = vec2(lo);
+  plan.hi = vec2(hi);
 
   for (int i = 0; i < int(frame.meshes.size()); ++i) {
     auto [c, r] = spheres[i];
@@ -1149,12 +1177,119 @@ std::vector<SceneRenderer::Batch> SceneRenderer::AppendCasters(const SceneFrame&
   return batches;
 }
 
+glm::ivec4 SceneRenderer::Texels(const SceneFrame& frame, const ShadowPlan& plan, int mesh) const {
+  // The caster is drawn coarse: a sphere around every detail of its mesh holds it.
+  const MeshInstance& m = frame.meshes[mesh];
+  float radius = 0;
+  for (const auto& detail : meshes_) radius = std::max(radius, detail[int(m.shape)].radius);
+  const vec2 c = vec2(plan.lightView * m.model[3]);
+  const float r = radius * MaxScale(m.model);
+  const vec2 perMetre = float(shadowSize_) / (plan.hi - plan.lo);
+  const glm::ivec2 lo =
+      glm::max(glm::ivec2(glm::floor((c - r - plan.lo) * perMetre)) - 1, glm::ivec2(0));
+  const glm::ivec2 hi =
+      glm::min(glm::ivec2(glm::ceil((c + r - plan.lo) * perMetre)) + 1, glm::ivec2(shadowSize_));
+  return {lo, glm::max(hi - lo, glm::ivec2(0))};
+}
+
+bool SceneRenderer::WantHeld(const SceneFrame& frame, const ShadowPlan& plan) {
+  wantHeld_.clear();
+  for (int i : plan.settled) {
+    const MeshInstance& m = frame.meshes[i];
+    wantHeld_.push_back({m.id, m.shape, m.model, Texels(frame, plan, i), i});
+  }
+  std::sort(wantHeld_.begin(), wantHeld_.end(),
+            [](const Held& a, const Held& b) { return a.id < b.id; });
+  return std::adjacent_find(wantHeld_.begin(), wantHeld_.end(), [](const Held& a, const Held& b) {
+           return a.id == b.id;
+         }) == wantHeld_.end();
+}
+
+bool SceneRenderer::PlanRepair(const ShadowPlan& plan, std::vector<glm::ivec4>& rects,
+                               std::vector<int>& added) const {
+  if (heldViewProj_ != plan.lightViewProj) return false;
+  // Both lists by id: those only in the map left it, those only wanted are new.
+  size_t i = 0, j = 0;
+  while (i < held_.size() || j < wantHeld_.size()) {
+    const Held* was = i < held_.size() ? &held_[i] : nullptr;
+    const Held* now = j < wantHeld_.size() ? &wantHeld_[j] : nullptr;
+    if (now && (!was || now->id < was->id)) {
+      added.push_back(now->mesh);
+      ++j;
+    } else if (was && (!now || was->id < now->id)) {
+      rects.push_back(was->texels);
+      ++i;
+    } else {
+      if (was->shape != now->shape || was->model != now->model) {
+        rects.push_back(was->texels);
+        added.push_back(now->mesh);
+      }
+      ++i, ++j;
+    }
+  }
+  return MergePatches(rects, shadowSize_, shadowSize_) <= kRepairAtMost;
+}
+
+bool SceneRenderer::PlanSettled(const SceneFrame& frame, const ShadowPlan& plan,
+                                std::vector<glm::ivec4>& rects,
+                                std::vector<std::vector<Batch>>& settled,
+                                std::vector<Batch>& added) {
+  std::vector<int> newcomers;
+  const bool known = WantHeld(frame, plan);
+  const bool repair = known && PlanRepair(plan, rects, newcomers);
+  if (repair) {
+    // Each rectangle: every settled caster on it (by shape, as the plan has them).
+    std::vector<int> on;
+    for (const glm::ivec4& r : rects) {
+      on.clear();
+      for (int i : plan.settled) {
+        const glm::ivec4 t = Texels(frame, plan, i);
+        if (t.x < r.x + r.z && r.x < t.x + t.z && t.y < r.y + r.w && r.y < t.y + t.w)
+          on.push_back(i);
+      }
+      settled.push_back(AppendCasters(frame, on));
+    }
+    std::stable_sort(newcomers.begin(), newcomers.end(), [&](int a, int b) {
+      return int(frame.meshes[a].shape) < int(frame.meshes[b].shape);
+    });
+    added = AppendCasters(frame, newcomers);
+  } else {
+    rects.clear();
+    settled.push_back(AppendCasters(frame, plan.settled));
+  }
+  NoteHeld(known, plan);
+  return repair;
+}
+
+void SceneRenderer::KeepSettled(const SceneFrame& frame, const ShadowPlan& plan, int from) {
+  ShadowMap& settledMap = shadowMaps_[kSettledMap];
+  if (from == kSettledMap || settledMap.content == plan.settledContent) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowMaps_[from].fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, settledMap.fbo);
+  glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                    GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  settledMap.matrix = shadowMaps_[from].matrix;
+  settledMap.content = plan.settledContent;
+  NoteHeld(WantHeld(frame, plan), plan);
+}
+
+void SceneRenderer::NoteHeld(bool known, const ShadowPlan& plan) {
+  // Two casters of one id cannot be told apart: the next change draws the map whole.
+  if (known)
+    held_.swap(wantHeld_);
+  else
+    held_.clear();
+  heldViewProj_ = known ? plan.lightViewProj : glm::mat4(0);
+}
+
 void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan, ShadowMap& map) {
   ShadowMap& settledMap = shadowMaps_[kSettledMap];
   const bool fromSettled = !plan.settled.empty();
   const bool redrawSettled = fromSettled && settledMap.content != plan.settledContent;
-  std::vector<Batch> settled;
-  if (redrawSettled) settled = AppendCasters(frame, plan.settled);
+  std::vector<glm::ivec4> rects;
+  std::vector<std::vector<Batch>> settled;
+  std::vector<Batch> added;
+  const bool whole = redrawSettled && !PlanSettled(frame, plan, rects, settled, added);
   std::vector<Batch> rest = AppendCasters(frame, fromSettled ? plan.moving : plan.casters);
   stats_.shadowMapRedrawn = true;
   Upload();
@@ -1163,8 +1298,20 @@ void SceneRenderer::DrawShadows(const SceneFrame& frame, const ShadowPlan& plan,
   glDepthMask(GL_TRUE);
   if (redrawSettled) {
     glBindFramebuffer(GL_FRAMEBUFFER, settledMap.fbo);
-    glClear(GL_DEPTH_BUFFER_BIT);  // the far plane: nothing casts there
-    DrawCasters(settled, plan.lightViewProj);
+    // Cleared to the far plane (nothing casts there), whole or where casters left.
+    if (whole) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawCasters(settled[0], plan.lightViewProj);
+    } else {
+      glEnable(GL_SCISSOR_TEST);
+      for (size_t k = 0; k < rects.size(); ++k) {
+        glScissor(rects[k].x, rects[k].y, rects[k].z, rects[k].w);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(settled[k], plan.lightViewProj);
+      }
+      glDisable(GL_SCISSOR_TEST);
+      DrawCasters(added, plan.lightViewProj);
+    }
     settledMap.matrix = MapMatrix(plan.lightViewProj);
     settledMap.content = plan.settledContent;
   }

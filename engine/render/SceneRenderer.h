@@ -117,6 +117,10 @@ class SceneRenderer {
   // before while drawing its own, so shadows trail by one frame. Off: every frame draws
   // and reads its own map (screenshots, tests).
   bool pipelinedShadows = false;
+  // When set, the first Present draws one pixel with each of its programs and filters first
+  // (the software renderer compiles each on first use), so that the first frame under a
+  // cover does not pay for its program. The picture drawn after covers that pixel.
+  bool primePresent = false;
   float meshRadius(MeshShape s) const { return meshes_[0][int(s)].radius; }
   // Bounding-sphere radii on screen, in pixels, under which an instance is drawn with the
   // Medium and the Coarse mesh.
@@ -152,7 +156,37 @@ class SceneRenderer {
     std::vector<int> casters;  // into frame.meshes, by shape
     std::vector<int> settled, moving;
     std::vector<float> content, settledContent;
+    glm::mat4 lightView{1};
+    vec2 lo{0}, hi{0};                            // the light-space box the map covers (x, y)
+    std::vector<std::pair<vec3, float>> spheres;  // by mesh: bounding sphere in light space
   };
+  // A caster drawn into the settled map, and the texels it may cover there (x, y, width,
+  // height): when it leaves the map, only those are drawn again.
+  struct Held {
+    uint64_t id;
+    MeshShape shape;
+    glm::mat4 model;
+    glm::ivec4 texels;
+    int mesh;  // into the frame's meshes, while wanted
+  };
+  // The map's texels that the caster frame.meshes[mesh] may cover, with a spare one around.
+  glm::ivec4 Texels(const SceneFrame& frame, const ShadowPlan& plan, int mesh) const;
+  // The settled map's casters as `plan` wants them, by id; false when two share an id.
+  bool WantHeld(const SceneFrame& frame, const ShadowPlan& plan);
+  // The texels of the settled map to draw again for `wantHeld_` (the rectangles of the
+  // casters that left it) and the casters new to it; false when the map is better drawn
+  // whole.
+  bool PlanRepair(const ShadowPlan& plan, std::vector<glm::ivec4>& rects,
+                  std::vector<int>& added) const;
+  // The settled map now holds what `plan` wants of it (drawn, copied or repaired).
+  void NoteHeld(bool known, const ShadowPlan& plan);
+  // When every caster has settled and map `from` holds them, the settled map becomes its
+  // copy: the first caster to move again then only repairs it.
+  void KeepSettled(const SceneFrame& frame, const ShadowPlan& plan, int from);
+  // The settled map's draws when it is drawn again: whole (false; one list), or (true) one
+  // list a rectangle of texels where casters left it, then the casters new to it (`added`).
+  bool PlanSettled(const SceneFrame& frame, const ShadowPlan& plan, std::vector<glm::ivec4>& rects,
+                   std::vector<std::vector<Batch>>& settled, std::vector<Batch>& added);
   bool PlanShadows(const SceneFrame& frame, ShadowPlan& plan);
   // The light-space box the map covers: kept while it holds what is wanted and is not
   // much larger, so that moving casters and a moving camera seldom change it.
@@ -284,7 +318,10 @@ class SceneRenderer {
     int keep = -1, add = -1;
   };
   VeiledPresent veiledPresent_[2];  // under a black cover (scaled only), under any cover
-  unsigned groundSampler_ = 0;      // planes: bilinear without mip levels
+  bool presentPrimed_ = false;
+  // See primePresent; the picture's texture bound, the present's vertex array too.
+  void PrimePresent();
+  unsigned groundSampler_ = 0;  // planes: bilinear without mip levels
   int shadowViewProj_ = -1;
   unsigned instanceBuffer_ = 0, billboardVao_ = 0, billboardQuad_ = 0, billboardBuffer_ = 0;
   // Two maps for the frames (one drawn while the other is read), then the settled one.
@@ -301,6 +338,10 @@ class SceneRenderer {
   bool haveFit_ = false;
   glm::mat4 fitView_{1};
   vec3 fitLo_{0}, fitHi_{0};
+  std::vector<Held> held_, wantHeld_;  // in the settled map, and wanted in it now; by id
+  glm::mat4 heldViewProj_{0};          // the light the settled map was drawn from
+  // Share of the settled map's texels past which it is drawn whole rather than repaired.
+  static constexpr float kRepairAtMost = 0.5f;
   int lastShadow_ = -1;  // the map drawn last frame, or -1
   ShadowPlan plan_;      // kept to reuse its storage
   int shadowSize_ = 0;

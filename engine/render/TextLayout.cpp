@@ -224,16 +224,19 @@ LabelPixels BakeLabel(const FontAtlas& font, const std::vector<ScreenGlyph>& gly
         vec2 centre = vec2(out.origin + glm::ivec2(x, y)) + 0.5f;
         float d = FieldAt(font, g.uv0 + (centre - g.min) * uvPerPixel);
         float a = color.a * std::clamp((d - FontAtlas::kEdge) * g.sharpness + 0.5f, 0.0f, 1.0f);
+        if (a <= 0) continue;  // outside the glyph: the pixel stays as it is
         vec4& s = sum[size_t(y) * w + size_t(x)];
         s = vec4(vec3(color) * a, a) + s * (1 - a);
       }
   }
   // Cropped to the pixels that show: every one drawn costs a blend.
-  auto byte = [](float v) { return static_cast<unsigned char>(std::lround(v * 255.0f)); };
+  // Rounded half away from zero, as std::lround does, for the 0..1 of a channel: in double,
+  // where adding the half is exact.
+  auto byte = [](float v) { return static_cast<unsigned char>(double(v * 255.0f) + 0.5); };
   glm::ivec2 first(out.size), last(-1);
   for (int y = 0; y < out.size.y; ++y)
     for (int x = 0; x < out.size.x; ++x)
-      if (byte(sum[size_t(y) * w + size_t(x)].a) > 0) {
+      if (sum[size_t(y) * w + size_t(x)].a * 255.0f >= 0.5f) {  // a byte above 0
         first = glm::min(first, glm::ivec2(x, y));
         last = glm::max(last, glm::ivec2(x, y));
       }

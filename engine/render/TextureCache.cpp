@@ -51,30 +51,38 @@ unsigned Upload(int w, int h, const unsigned char* topFirst, bool mipmaps = true
 // `src` resampled to w x h as bilinear filtering of it draws it on a quad of that size:
 // each texel is sampled at its centre, edges clamped. Top row first, like `src`.
 std::vector<unsigned char> Bilinear(int sw, int sh, const unsigned char* src, int w, int h) {
-  std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
-  auto axis = [](int i, int n, int sn, int& i0, int& i1, float& f) {
-    float x = (float(i) + 0.5f) * float(sn) / float(n) - 0.5f;
-    float x0 = std::floor(x);
-    f = x - x0;
-    i0 = std::clamp(int(x0), 0, sn - 1);
-    i1 = std::clamp(int(x0) + 1, 0, sn - 1);
+  // One axis's taps: the two source texels (first channel's offset) and the weight of the
+  // second.
+  struct Tap {
+    size_t i0, i1;
+    float f;
   };
-  for (int y = 0; y < h; ++y) {
-    int y0, y1;
-    float fy;
-    axis(y, h, sh, y0, y1, fy);
-    for (int x = 0; x < w; ++x) {
-      int x0, x1;
-      float fx;
-      axis(x, w, sw, x0, x1, fx);
-      auto at = [&](int tx, int ty, int c) { return float(src[(size_t(ty) * sw + tx) * 4 + c]); };
-      for (int c = 0; c < 4; ++c) {
-        float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
-        float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
-        out[(size_t(y) * w + x) * 4 + c] =
-            static_cast<unsigned char>(std::lround(top + (bottom - top) * fy));
-      }
+  auto taps = [](int n, int sn, size_t stride) {
+    std::vector<Tap> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      float x = (float(i) + 0.5f) * float(sn) / float(n) - 0.5f;
+      float x0 = std::floor(x);
+      out[size_t(i)] = {size_t(std::clamp(int(x0), 0, sn - 1)) * stride,
+                        size_t(std::clamp(int(x0) + 1, 0, sn - 1)) * stride, x - x0};
     }
+    return out;
+  };
+  const std::vector<Tap> across = taps(w, sw, 4), down = taps(h, sh, size_t(sw) * 4);
+  std::vector<unsigned char> out(size_t(w) * size_t(h) * 4);
+  unsigned char* o = out.data();
+  for (const Tap& ty : down) {
+    const unsigned char* row0 = src + ty.i0;
+    const unsigned char* row1 = src + ty.i1;
+    for (const Tap& tx : across)
+      for (size_t c = 0; c < 4; ++c) {
+        const float a = row0[tx.i0 + c], b = row0[tx.i1 + c];
+        const float d = row1[tx.i0 + c], e = row1[tx.i1 + c];
+        const float top = a + (b - a) * tx.f;
+        const float bottom = d + (e - d) * tx.f;
+        // Rounded half away from zero, as std::lround does for these (never negative)
+        // values: in double, where adding the half is exact.
+        *o++ = static_cast<unsigned char>(double(top + (bottom - top) * ty.f) + 0.5);
+      }
   }
   return out;
 }
@@ -92,6 +100,7 @@ TextureCache::~TextureCache() {
     if (t.id != white_.id) glDeleteTextures(1, &t.id);
   for (auto& [key, s] : sized_) Release(s.texture);
   for (Atlas& a : atlases_) glDeleteTextures(1, &a.id);
+  if (spareAtlas_) glDeleteTextures(1, &spareAtlas_);
   glDeleteTextures(1, &white_.id);
 }
 
@@ -152,8 +161,25 @@ bool TextureCache::PlaceInAtlas(int w, int h, const unsigned char* rgba, Texture
   if (w > kAtlasSize / 2 || h > kAtlasSize / 2) return false;  // big ones alone
   if (!atlases_.empty() && PlaceIn(int(atlases_.size()) - 1, w, h, rgba, out)) return true;
   if (int(atlases_.size()) >= kMaxAtlases) return false;
-  atlases_.emplace_back();
+  // The next atlas is the spare one, made beside the first: making an atlas's texture
+  // costs a software renderer a frame's time (it clears its 4 MB), so it is not done in
+  // the frame that fills the last one. An atlas emptied later becomes the spare again.
+  const bool first = atlases_.empty();
+  atlases_.push_back({spareAtlas_ ? spareAtlas_ : MakeAtlasTexture()});
+  spareAtlas_ = first ? MakeAtlasTexture() : 0;
   return PlaceIn(int(atlases_.size()) - 1, w, h, rgba, out);
+}
+
+unsigned TextureCache::MakeAtlasTexture() {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return id;
 }
 
 bool TextureCache::PlaceIn(int atlas, int w, int h, const unsigned char* rgba, TextureInfo& out) {
@@ -167,14 +193,6 @@ bool TextureCache::PlaceIn(int atlas, int w, int h, const unsigned char* rgba, T
     a.rowHeight = 0;
   }
   if (a.y + h > kSide) return false;
-  if (!a.id) {
-    glGenTextures(1, &a.id);
-    glBindTexture(GL_TEXTURE_2D, a.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  }
   std::vector<unsigned char> bottomFirst(size_t(w) * h * 4);
   for (int y = 0; y < h; ++y)
     std::copy_n(rgba + size_t(h - 1 - y) * w * 4, size_t(w) * 4,
@@ -199,9 +217,13 @@ void TextureCache::Release(const TextureInfo& t) {
     glDeleteTextures(1, &t.id);
     return;
   }
-  // A full atlas goes once emptied; the one being filled starts over when next used.
+  // A full atlas goes once emptied (kept as the spare while there is none); the one being
+  // filled starts over when next used.
   if (--a->placed == 0 && a + 1 != atlases_.end()) {
-    glDeleteTextures(1, &a->id);
+    if (spareAtlas_)
+      glDeleteTextures(1, &a->id);
+    else
+      spareAtlas_ = a->id;
     atlases_.erase(a);
   }
 }

@@ -59,6 +59,8 @@ class TextureCache {
   // Atlases at most; images that find no room after that get textures of their own.
   static constexpr int kMaxAtlases = 4;
   int atlasCount() const { return int(atlases_.size()); }
+  // The texture kept for the next atlas (0: none): an emptied atlas's, or made with the first.
+  unsigned spareAtlas() const { return spareAtlas_; }
 
  private:
   TextureInfo Load(const std::string& name);
@@ -84,6 +86,8 @@ class TextureCache {
   // Filled one after the other, the last one now; a full one is kept until its images are
   // all released (they are by age), then deleted.
   std::vector<Atlas> atlases_;
+  unsigned spareAtlas_ = 0;  // GL texture of kAtlasSize texels a side, or 0
+  unsigned MakeAtlasTexture();
   std::map<unsigned, Pixels> pixels_;  // of each loaded or put texture, by its GL name
   std::map<uint64_t, Sized> sized_;    // by the source's GL name, width and height
 

@@ -314,10 +314,12 @@ class BatchedInterface : public InterfaceRender {
     img.sprite = name;
     return img;
   }
-  // Renders at 540 x 960 with the 3D at `scale`; the interface's draws in `draws`.
-  PixelImage RenderAt(float scale, int* draws = nullptr) {
+  // Renders at 540 x 960 with the 3D at `scale`; the interface's draws in `draws`. With
+  // `prime`, the renderer draws each of its ways once first (RendererOptions::primeDrawWays).
+  PixelImage RenderAt(float scale, int* draws = nullptr, bool prime = false) {
     render::RendererOptions options;
     options.assetsDir = dir_.string();
+    options.primeDrawWays = prime;
     std::string error;
     auto r = render::Renderer::Create(options, error);
     EXPECT_TRUE(r) << error;
@@ -354,6 +356,29 @@ TEST_F(BatchedInterface, QuadsDrawnAlikeShareADrawUnlessOneBetweenOverlapsThem) 
   px = RenderAt(1, &draws);
   EXPECT_TRUE(Near(px.At(60, 60), kGreen)) << "the last quad stays on top";
   EXPECT_TRUE(Near(px.At(170, 70), kRed));
+}
+
+TEST_F(BatchedInterface, DrawingEveryWayOnceFirstLeavesNoMark) {
+  // Sprites drawn filtered and texel for pixel, plain and translucent rectangles, a cover
+  // folded into them and into the 3D's picture, a world-space canvas in the 3D: the same
+  // pixels whether the renderer drew each way once before (with nothing to show) or not.
+  Canvas& world3d = AddCanvas(true);
+  world3d.referenceWidth = world3d.referenceHeight = 100;
+  world3d.transform().SetPosition({1, 0, 5});
+  world3d.transform().SetLocalScale(vec3(0.01f));
+  AddImage(world3d.transform(), {0, 0}, {100, 100}, {0, 1, 0, 0.5f});
+  Sprite("green", {0, 0}, {100, 100});
+  AddImage(canvas(), {120, 0}, {100, 100}, {1, 1, 1, 1});
+  AddImage(canvas(), {240, 0}, {100, 100}, {1, 1, 1, 0.5f});
+  Image& cover = AddImage(canvas(), {0, 0}, {540, 960}, {});
+  Sprite("red", {0, 200}, {100, 100}, {1, 1, 1, 0.5f});
+  for (vec4 veil : {vec4(0), vec4(0, 0, 0, 0.5f), vec4(1, 1, 0, 0.25f)})
+    for (float scale : {0.5f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "cover alpha " << veil.a << ", scale " << scale);
+      cover.color = veil;
+      const PixelImage plain = RenderAt(scale);
+      EXPECT_TRUE(RenderAt(scale, nullptr, true).rgba == plain.rgba);
+    }
 }
 
 TEST_F(BatchedInterface, ADimmingCoverIsFoldedIntoWhatIsUnderIt) {
@@ -452,21 +477,31 @@ TEST_F(BatchedInterface, ASpriteResampledToItsSizeLooksAsTheFilteredOne) {
 TEST_F(InterfaceRender, PixelExactImagesShareAtlasesThatGoOnceEmptied) {
   // 400 x 400 texels: four to an atlas. A full atlas stays while any of its images is
   // kept and goes with the last; past the last atlas an image gets a texture of its own.
+  // The second atlas is the spare texture made with the first, and an emptied atlas is
+  // kept as the next one's: filling the last atlas makes no texture in that frame.
   render::TextureCache cache({}, nullptr);
   const std::vector<unsigned char> texels(400 * 400 * 4, 200);
   std::vector<render::TextureInfo> kept;
-  for (int i = 0; i < 6; ++i) kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
+  kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
+  const unsigned spare = cache.spareAtlas();
+  EXPECT_NE(spare, 0u);
+  EXPECT_NE(spare, kept[0].id);
+  for (int i = 1; i < 6; ++i) kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
   EXPECT_EQ(cache.atlasCount(), 2);
   EXPECT_EQ(kept[0].id, kept[3].id);
-  EXPECT_NE(kept[3].id, kept[4].id);
+  EXPECT_EQ(kept[4].id, spare);
+  EXPECT_EQ(cache.spareAtlas(), 0u);
   EXPECT_NE(kept[0].uvMin, kept[1].uvMin) << "side by side";
   for (int i = 0; i < 3; ++i) cache.Release(kept[size_t(i)]);
   EXPECT_EQ(cache.atlasCount(), 2) << "one image left in the first";
+  const unsigned first = kept[3].id;
   cache.Release(kept[3]);
   EXPECT_EQ(cache.atlasCount(), 1);
+  EXPECT_EQ(cache.spareAtlas(), first);
   kept.erase(kept.begin(), kept.begin() + 4);
   const int room = (render::TextureCache::kMaxAtlases - 1) * 4 + 2;
   for (int i = 0; i < room; ++i) kept.push_back(cache.PutPixelExact(400, 400, texels.data()));
+  EXPECT_EQ(kept[4].id, first) << "the third atlas is the emptied first one";
   EXPECT_EQ(cache.atlasCount(), render::TextureCache::kMaxAtlases);
   const render::TextureInfo own = cache.PutPixelExact(400, 400, texels.data());
   for (const render::TextureInfo& t : kept) EXPECT_NE(own.id, t.id);
@@ -574,14 +609,18 @@ TEST_F(BakedLabels, ALabelThatHeldStillDrawsFromItsPixelsAsItsGlyphsDo) {
 }
 
 TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
+  // A label restyled or moved draws its glyphs until it holds still; one whose words alone
+  // changed is baked again in the same frame. Either way it shows as a renderer that never
+  // saw the old label draws it (the baked one as that renderer's baked frame).
   Text& t = Label({40, 100}, {460, 100}, "1111", 60);
   RectTransform& rt = *t.gameObject().GetComponent<RectTransform>();
   struct Case {
     const char* what;
     std::function<void()> change;
+    bool bakedAtOnce = false;
   };
   const Case cases[] = {
-      {"text", [&] { t.text = "8888"; }},
+      {"text", [&] { t.text = "8888"; }, true},
       {"colour",
        [&] {
          t.color = {1, 0, 0, 1};
@@ -592,7 +631,7 @@ TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
          rt.anchoredPosition = {60.5f, 220};
        }},
       {"alignment", [&] { t.alignment = TextAlignment::Left; }},
-      {"rich text", [&] { t.text = "<color=#00FF00>88</color>88"; }},
+      {"rich text", [&] { t.text = "<color=#00FF00>88</color>88"; }, true},
   };
   auto r = NewRenderer();
   ASSERT_TRUE(r);
@@ -602,13 +641,15 @@ TEST_F(BakedLabels, AChangedLabelShowsItsChangeAtOnce) {
     ASSERT_EQ(r->stats().bakedLabels, 1) << "held still, baked";
     c.change();
     const PixelImage changed = Frame(r.get());
-    EXPECT_EQ(r->stats().bakedLabels, 0) << "changed: drawn from its glyphs";
-    auto [most, over] = Difference(changed, Frame());
-    EXPECT_EQ(over, 0) << "as a renderer that never saw the old label draws it";
+    EXPECT_EQ(r->stats().bakedLabels, c.bakedAtOnce ? 1 : 0);
+    auto fresh = NewRenderer();
+    PixelImage want = Frame(fresh.get());
+    if (c.bakedAtOnce) want = Frame(fresh.get());
+    EXPECT_EQ(Difference(changed, want).second, 0) << "as a renderer that never saw the old label";
     const PixelImage after = Frame(r.get());
-    EXPECT_EQ(r->stats().bakedLabels, 1) << "baked again";
+    EXPECT_EQ(r->stats().bakedLabels, 1) << "baked";
+    EXPECT_EQ(r->stats().glyphs, 0);
     EXPECT_LT(Difference(after, changed).second, 100);
-    (void)most;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "RenderFixture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 
 namespace mp::test {
 namespace {
@@ -237,6 +238,46 @@ TEST_F(Renderer, MissingOrUnsafeTexturesDrawWhiteWithOneLogLine) {
   EXPECT_TRUE(tw_.log().Contains(
       "texture 'escape': refused, escape.png is a link that leads out of assets/textures"))
       << (tw_.log().lines().empty() ? "" : tw_.log().lines().back());
+}
+
+TEST_F(Renderer, AScenesHiddenTexturesAreReadOnItsFirstFrame) {
+  // A hidden image and a hidden mesh: their files are read with the scene's first frame, so
+  // that showing them later reads nothing (here: their file is gone by then).
+  namespace fs = std::filesystem;
+  const std::string assets = SplitTextureAssets();
+  fs::copy_file(fs::path(assets) / "textures/split.png", fs::path(assets) / "textures/gone.png",
+                fs::copy_options::overwrite_existing);
+  world().SetBuildList({{"level", "level.json"}});
+  world().sceneBuilder = [&](World&, const SceneInfo&) {
+    AddCamera();
+    AddFrontLight();
+    MeshRenderer& quad = AddMesh(MeshKind::Quad, {0, 0, 2}, vec3(2), {1, 1, 1, 1});
+    quad.material.texture = "gone";
+    quad.gameObject().SetActive(false);
+    Canvas& canvas = AddCanvas();
+    Image& image = AddImage(canvas.transform(), {0, 0}, {200, 200}, vec4(1));
+    image.sprite = "gone";
+    image.gameObject().SetActive(false);
+    return true;
+  };
+  ASSERT_TRUE(world().LoadSceneNow(0));
+  render::RendererOptions options;
+  options.assetsDir = assets;
+  std::string error;
+  auto r = render::Renderer::Create(options, error);
+  ASSERT_TRUE(r) << error;
+  render::RenderTarget target(54, 96);
+  target.Bind();
+  r->Render(world(), 54, 96);
+  fs::remove(fs::path(assets) / "textures/gone.png");
+  for (const char* path : {"Mesh", "Canvas/Image"}) world().FindPath(path)->SetActive(true);
+  r->Render(world(), 54, 96);
+  const PixelImage img = target.Read();
+  Camera& c = *Camera::Main(world());
+  vec3 left = c.WorldToScreenPoint({-0.5f, 0, 2}, {54, 96});
+  EXPECT_TRUE(Near(img.At(int(left.x), int(left.y)), kRed, 40)) << "the mesh's texture";
+  EXPECT_TRUE(Near(img.At(3, 3), kRed, 40)) << "the image's sprite";
+  EXPECT_EQ(tw_.log().lines().size(), 0u);
 }
 
 TEST_F(Renderer, TransparentMaterialsBlendOverWhatIsBehind) {

@@ -60,6 +60,7 @@ class ShadowMap : public RenderTest {
   }
 
   void AddCaster() { AddMesh(MeshKind::Sphere, {2, 1, 2}, vec3(1), {0, 1, 0, 1}); }
+  void AddBox(vec3 at, float size) { AddMesh(MeshKind::Box, at, vec3(size), {0, 0, 1, 1}); }
 
   Light* light_ = nullptr;
   Transform* box_ = nullptr;
@@ -185,6 +186,51 @@ TEST_F(ShadowMap, ASettledCasterStaysAsAnotherMoves) {
     EXPECT_TRUE(Near(Frame(*r, still), kShade)) << "the settled box's shadow";
     EXPECT_TRUE(Near(Frame(*r, old), kWhite)) << "where the moving box was";
     EXPECT_TRUE(Near(Frame(*r, {1.5f, 0, -0.3f}), kShade)) << "where it is now";
+  }
+}
+
+TEST_F(ShadowMap, TheSettledMapIsRedrawnOnlyWhereItChanged) {
+  // Three more boxes keep still around the first. When the first leaves the settled map
+  // (it moves, or is hidden) only its texels there are drawn again, and a caster that settles
+  // is added to it: the picture is the one a fresh renderer draws of the same scene.
+  const vec3 others[] = {{-2.5f, 2, 0}, {2.5f, 2, 0}, {0, 2, 2.5f}};
+  struct Case {
+    const char* what;
+    void (*change)(ShadowMap&);
+  };
+  const Case cases[] = {
+      {"a settled caster moves and settles again",
+       [](ShadowMap& t) {
+         t.box_->SetPosition({0.5f, 2, 1.2f});
+       }},
+      {"a settled caster is hidden", [](ShadowMap& t) { t.box_->gameObject().SetActive(false); }},
+      {"a caster is added and settles",
+       [](ShadowMap& t) {
+         t.AddBox({-1.2f, 2, 1.5f}, 0.8f);
+       }},
+  };
+  auto picture = [&](render::Renderer& r) {
+    Frame(r);
+    return target_.Read().rgba;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (vec3 p : others) AddBox(p, 1);
+    auto r = MakeRenderer(false);
+    for (int i = 0; i < 15; ++i) Frame(*r);
+    const int casters = r->stats().shadowInstances;
+    c.change(*this);
+    for (int i = 0; i < 15; ++i) {
+      SCOPED_TRACE("frame " + std::to_string(i));
+      const std::vector<uint8_t> got = picture(*r);
+      const render::RenderStats drawn = r->stats();
+      auto fresh = MakeRenderer(false);
+      EXPECT_TRUE(got == picture(*fresh)) << "as a fresh renderer draws it";
+      if (i == 0) {
+        EXPECT_LT(drawn.shadowCastersDrawn, casters - 1) << "not the whole map";
+      }
+    }
+    Rebuild();
   }
 }
 
