@@ -7,13 +7,14 @@
 //    the joystick follows a fixed pattern. Beside it, the physics step of the very same frames
 //    (the PhysicsWorld's step, timed from inside the frame: one run of one scene). The player's
 //    stand-in runs outside the timed part.
-// Heap allocations are counted in every measured frame (operator new, replaced below), and
-// apart in the steady ones: frames in which no object was made or destroyed, no component
-// switched on or off, no tween started, no physics pair began and nothing joined the physics
-// (a shred, a drop, a knock, a new scrap bar are events and may allocate; a steady frame
-// should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the first N allocations of
-// measured frames on stderr, each frame closed by a "=== frame" line (its count, and "steady"
-// when it is one); addr2line turns the addresses into names.
+// Heap allocations are counted in every measured frame (operator new, replaced by
+// tests/support/AllocationCounter.cpp; the physics library's memory comes through it too, from
+// the engine's pool), and apart in the steady ones: frames in which no object was made or
+// destroyed, no component switched on or off, no tween started, no physics pair began and
+// nothing joined the physics (a shred, a drop, a knock, a new scrap bar are events and may
+// allocate; a steady frame should not). MAGPILE_BENCH_ALLOC_TRACE=N prints the stacks of the
+// first N allocations of measured frames on stderr, each frame closed by a "=== frame" line
+// (its count, and "steady" when it is one); addr2line turns the addresses into names.
 // Frame and step figures are this thread's CPU time, so that another process sharing the core
 // does not count (a preempted frame shows only in the wall-clock p99 printed beside it); loads
 // and parses likewise. Reading that clock is a system call: its cost is measured and taken off
@@ -21,8 +22,6 @@
 // figure for scripts/bench.sh, and a readable summary line per level.
 // Usage: bench_levels [--assets DIR] [--seconds S] [--loads N] [--level N] [--pattern]
 // [--loads-only]
-#include <execinfo.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -55,46 +54,7 @@
 #include "engine/ui/Joystick.h"
 #include "game/Register.h"
 #include "game/ui/scrCanvasManager.h"
-
-// Every allocation of the process, counted (the game runs on this one thread).
-namespace {
-long allocations = 0;
-int traceLeft = 0;     // allocation stacks still to print (MAGPILE_BENCH_ALLOC_TRACE)
-bool tracing = false;  // inside a measured frame
-bool inTrace = false;
-}  // namespace
-
-// operator delete frees what this operator new took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (tracing && traceLeft > 0 && !inTrace) {
-    inTrace = true;
-    --traceLeft;
-    void* frames[24];
-    int n = backtrace(frames, 24);
-    std::fprintf(stderr, "--- allocation of %zu bytes\n", size);
-    backtrace_symbols_fd(frames, n, 2);
-    inTrace = false;
-  }
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -339,7 +299,7 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
   // up or the level ends in a scene load (a win or a retry).
   const int maxFrames = int((10 + o.seconds) / dt) + 1;
   double c0 = 0;
-  long allocated = 0;
+  uint64_t allocated = 0;
   Clock::time_point t0;
   mp::FrameSteps steps;
   steps.input = [&](int frame) {
@@ -348,8 +308,8 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     else
       pattern.BeginFrame(world);
     player.BeginFrame(world, frame);
-    allocated = allocations;
-    tracing = measuredUntil >= 0;
+    allocated = mp::test::AllocationsOnThisThread();
+    mp::test::TraceAllocations(measuredUntil >= 0);
     c0 = CpuMs();  // the timed part: the pointer to the interface and World::Frame
     t0 = Clock::now();
     return true;
@@ -368,8 +328,8 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     const double stepClocks = double(clock.steps.size());
     double cpu = CpuMs() - c0 - f.clockMs * (2 * stepClocks + 1);
     for (double& step : clock.steps) step -= f.clockMs;
-    const long frameAllocs = allocations - allocated;
-    tracing = false;
+    const uint64_t frameAllocs = mp::test::AllocationsOnThisThread() - allocated;
+    mp::test::TraceAllocations(false);
     if (echo && ms > 1)  // over the goal: say whether the frame worked or waited for the core
       std::fprintf(stderr, "%.2f frame %d over 1 ms: wall %.3f ms, CPU %.3f ms, %zu steps\n",
                    double(world.time.time), frame, ms, cpu, clock.steps.size());
@@ -390,8 +350,9 @@ void MeasurePlay(const Options& o, int index, LevelFigures& f) {
     const bool steady = world.changeCount() == changes && mp::Tweens().madeCount() == tweens &&
                         (!physics || physics->newcomerCount() == newcomers);
     if (steady) f.steadyAllocs.push_back(double(frameAllocs));
-    if (traceLeft > 0)
-      std::fprintf(stderr, "=== frame %d: %ld%s\n", frame, frameAllocs, steady ? " steady" : "");
+    if (mp::test::AllocationTracesLeft() > 0)
+      std::fprintf(stderr, "=== frame %d: %llu%s\n", frame, (unsigned long long)frameAllocs,
+                   steady ? " steady" : "");
   }
   f.objects = world.objectCount();
   if (!f.play.empty() || !holder) return;  // the attempt said how it ended
@@ -448,7 +409,8 @@ int main(int argc, char** argv) {
   if (o.assets.empty()) o.assets = mp::app::DefaultAssetsDir();
   mp::game::RegisterGameTypes();
   mp::app::RegisterDemoTypes();
-  if (const char* n = std::getenv("MAGPILE_BENCH_ALLOC_TRACE")) traceLeft = std::atoi(n);
+  if (const char* n = std::getenv("MAGPILE_BENCH_ALLOC_TRACE"))
+    mp::test::SetAllocationTraceBudget(std::atoi(n));
 
   std::vector<mp::SceneInfo> scenes;
   {

@@ -3,6 +3,7 @@
 // are cached and recomputed when a transform or one of its parents changes.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,9 @@ class Transform final : public Component {
   int childCount() const { return int(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for `count` children in all, for a transform that objects are parented to in play
+  // (a carrier's places): reparenting onto it then takes nothing from the heap.
+  void ReserveChildren(int count) { children_.reserve(size_t(std::max(count, 0))); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   // A descendant by name or by slash-separated path ("Arm/Hand"), or nullptr.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/RecyclingAllocator.h"
+#include "engine/physics/StepRoom.h"
 #include "engine/physics/physics.h"
 
 namespace mp::detail {
@@ -154,9 +155,9 @@ struct PhysicsImpl {
   World& world;
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  ReadiedDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReadiedSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   vec3 gravity{0, -9.81f, 0};
 

@@ -8,9 +8,13 @@
 
 #include "engine/core/Types.h"
 #include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/PhysicsMemory.h"
 
 namespace mp {
 namespace detail {
+
+// The library allocates from the pool from the start (before main, ahead of any world).
+const bool g_physicsMemoryPooled = (PoolPhysicsMemory(), true);
 
 PhysicsImpl::PhysicsImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   dynamics.setGravity(ToBt(gravity));
@@ -144,6 +148,10 @@ void PhysicsImpl::RefreshFresh() {
     Rehome(*s, NearestBody(*s));
   }
   for (BodyState* b : newBodies) PlaceNewBody(*b);
+  // Room in the step's storage for what there is now (StepRoom.h).
+  solver.Ready(int(colliders.size()), int(bodies.size()), int(joints.size()));
+  dispatcher.Ready(int(colliders.size()));
+  ReadyPhysicsMemory();
 }
 
 void PhysicsImpl::AddJoint(HingeJoint& j) {

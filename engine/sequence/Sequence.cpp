@@ -5,7 +5,12 @@
 namespace mp {
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
-}
+// Made ready when a world starts: the free frames of each size class up to kReservedBytes and
+// the places in the running list, so that sequences started in play take nothing from the heap.
+constexpr size_t kReservedBytes = 512;
+constexpr size_t kReservedFrames = 4;
+constexpr size_t kReservedRunning = 16;
+}  // namespace
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
   if (this != &other) {
@@ -35,6 +40,11 @@ void NextFrame::await_suspend(Sequence::handle_type h) const {
 void EndOfFrame::await_suspend(Sequence::handle_type h) const {
   h.promise().wake = Sequence::Wake::EndOfFrame;
   h.promise().frameArmed = World::Current().time.frameCount;
+}
+
+Sequences::Sequences(World& world) : world_(world) {
+  if (BlockPool* frames = ThreadPool<Sequence>()) frames->Reserve(kReservedBytes, kReservedFrames);
+  running_.reserve(kReservedRunning);
 }
 
 Sequences::~Sequences() {

@@ -6,13 +6,14 @@
 // and ends with it (or when its object is hidden); one started on a hidden object does not
 // run. Stopped from inside its own body (its handle stopped, its object hidden, its
 // behaviour destroyed), it runs on to its next wait and ends there. Handles read as finished
-// once it ends or is stopped.
+// once it ends or is stopped. Coroutine frames come from pooled storage (BlockPool.h).
 #pragma once
 
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Portable.h"
 #include "engine/core/World.h"
 
@@ -38,6 +39,13 @@ class Sequence {
     }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    // Frames come from the thread's pool of sequence frames (BlockPool.h).
+    static void* operator new(std::size_t bytes) {
+      return BlockPool::Take(ThreadPool<Sequence>(), bytes);
+    }
+    static void operator delete(void* frame, std::size_t bytes) noexcept {
+      BlockPool::Give(ThreadPool<Sequence>(), frame, bytes);
+    }
   };
 
   Sequence(Sequence&& other) noexcept : h_(other.h_) { other.h_ = {}; }
@@ -83,7 +91,7 @@ struct SequenceHandle {
 
 class Sequences final : public System {
  public:
-  explicit Sequences(World& world) : world_(world) {}
+  explicit Sequences(World& world);
   ~Sequences() override;
 
   // Starts `body` for `owner` and runs it up to its first wait.

@@ -169,6 +169,9 @@ class scrGameManager : public Behaviour {
   void AnimationTrigger(Animator* _anim, const std::string& _valName);
   void ChangeString(Text* _text, const std::string& _val, float _actionSpeed);
   Sequence ChangeStringEnumarator(Ref<Text> _text, std::string _val, float _actionSpeed);
+  // Readies the storage the timeline's typed texts need (their labels, their copies), so
+  // that typing them in play takes nothing from the heap. Run by the first frame.
+  void ReadyTypedTexts();
   void MoveToPosition(GameObject* _subject, vec3 _destination);
   void ChangeRotation(GameObject* _subject, quat _rotation);
 

@@ -63,7 +63,11 @@ void scrForklift::OnStart() {
     LogLine("scrForklift on \"" + gameObject().name + "\": needs a CharacterController and a " +
             "scrForkLiftPalet among its children; the forklift is disabled");
     SetEnabled(false);
+    return;
   }
+  // Each place takes one carried item in play.
+  if (Transform* places = myPalet->junkPositionParent.get())
+    for (Transform* place : places->children()) place->ReserveChildren(1);
 }
 
 void scrForklift::OnUpdate() {

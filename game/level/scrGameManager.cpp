@@ -173,6 +173,7 @@ void scrGameManager::OnStart() {
   FirstFrameScene();
   FirstFrameProgress();
   CreateAudioSources();
+  ReadyTypedTexts();
   StartSequence(*this, DelayedStart());
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
 
 using mp::quat;
@@ -147,6 +148,38 @@ TEST(Transform, ChildrenOrderFindAndCycles) {
   EXPECT_EQ(tw.world().Find("Arm"), &arm);
   root.transform().SetParent(&arm.transform());  // would make a cycle: refused
   EXPECT_EQ(root.transform().parent(), nullptr);
+}
+
+// A transform readied for the children it will get in play takes them without the heap, and
+// one that has had a child before takes the next the same way.
+TEST(Transform, ReparentingOntoReadiedOrUsedPlacesTakesNothingFromTheHeap) {
+  mp::test::TestWorld tw;
+  auto& w = tw.world();
+  mp::Transform& fork = w.CreateObject("Fork").transform();
+  mp::Transform& place = w.CreateObject("Place", &fork).transform();
+  mp::Transform& a = w.CreateObject("A").transform();
+  mp::Transform& b = w.CreateObject("B").transform();
+  place.ReserveChildren(2);
+  EXPECT_EQ(mp::test::AllocationsIn([&] {
+              a.SetParent(&place, true);
+              b.SetParent(&place, false);
+            }),
+            0u);
+  EXPECT_EQ(place.childCount(), 2);
+  EXPECT_EQ(b.parent(), &place);
+  // Dropped to the roots and taken onto a used place again.
+  mp::Transform& used = w.CreateObject("Used", &fork).transform();
+  a.SetParent(&used);
+  a.SetParent(nullptr);
+  EXPECT_EQ(mp::test::AllocationsIn([&] {
+              for (int i = 0; i < 3; ++i) {
+                b.SetParent(&used);
+                b.SetParent(nullptr);
+              }
+            }),
+            0u);
+  EXPECT_EQ(used.childCount(), 0);
+  EXPECT_EQ(b.parent(), nullptr);
 }
 
 TEST(Transform, FindSkipsHiddenObjectsAndTags) {

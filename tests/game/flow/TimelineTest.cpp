@@ -10,6 +10,7 @@
 #include "game/flow/scrMoveWithWaypoints.h"
 #include "game/flow/scrSlider.h"
 #include "game/flow/scrTimer.h"
+#include "support/AllocationCounter.h"
 #include "support/LevelWorld.h"
 
 namespace mp::test {
@@ -305,6 +306,37 @@ TEST(TimelineActions, ChangeTextTypesIntoTheSubjectsLabel) {
   lw.Step(1.1f);
   EXPECT_EQ(lw.Obj("Sign").GetComponent<Text>()->text, "GO");
   EXPECT_FALSE(lw.log().Contains("InvokeList[1]")) << "a subject without a label does nothing";
+}
+
+// A level's typed hints start and type in play without the heap: their frames, their copies
+// of the text and their labels are readied by the first frame. Two run side by side; the
+// second hint is longer than the label ever was.
+TEST(TimelineActions, TypedHintsTakeNothingFromTheHeapInPlay) {
+  LevelWorld lw;
+  InvokeStruct first = Entry(T::ChangeText, 3, "Sign");
+  first.newTextValue = "Lift the crates onto the belt";
+  first.actionSpeed = 0.5f;
+  InvokeStruct second = Entry(T::ChangeText, 3.2f, "Tip");
+  second.newTextValue = "Drop them into the shredder before the gas runs out";
+  second.actionSpeed = 0.5f;
+  Timeline(lw, 0, {first, second}, [](World& w) {
+    w.CreateObject("Sign").AddComponent<Text>().text = "old";
+    w.CreateObject("Tip").AddComponent<Text>();
+  });
+  lw.Start(0);
+  lw.Step(2.5f);  // past the level's opening moves
+  ASSERT_EQ(lw.Obj("Sign").GetComponent<Text>()->text, "old") << "not typed yet";
+  EXPECT_EQ(AllocationsIn([&] { lw.Step(2); }), 0u);
+  EXPECT_EQ(lw.Obj("Sign").GetComponent<Text>()->text, first.newTextValue);
+  EXPECT_EQ(lw.Obj("Tip").GetComponent<Text>()->text, second.newTextValue);
+  // Typed again by hand: the buffers came back when the hints ended.
+  Text* tip = lw.Obj("Tip").GetComponent<Text>();
+  EXPECT_EQ(AllocationsIn([&] {
+              lw.gm().ChangeString(tip, first.newTextValue, 0.2f);
+              lw.Step(0.5f);
+            }),
+            0u);
+  EXPECT_EQ(tip->text, first.newTextValue);
 }
 
 TEST(TimelineActions, MoveToTargetGoesWhereTheTargetWasAndFacesIt) {

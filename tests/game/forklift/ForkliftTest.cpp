@@ -9,6 +9,7 @@
 #include "game/Register.h"
 #include "game/forklift/ForkliftWorld.h"
 #include "game/forklift/SnappingJoystick.h"
+#include "support/AllocationCounter.h"
 
 namespace mp::test {
 namespace {
@@ -221,6 +222,18 @@ TEST(ForkliftPlaces, ItemsSlideIntoTheirPlacesAndRideWithThePallet) {
   EXPECT_EQ(f.Carried(), 3);
   EXPECT_EQ(f.item(2)->transform().position(), third);
   EXPECT_EQ(f.item(2)->transform().parent(), nullptr);
+}
+
+TEST(ForkliftPlaces, ItemsSettleOntoTheirPlacesWithoutTheHeap) {
+  ForkliftWorld f({.places = 3});
+  f.Play();
+  Transform& places = f.palet().junkPositionParent->transform();
+  // The places were readied when the forklift started: each takes its item without growing.
+  for (int i = 0; i < 3; ++i) {
+    Transform& item = f.item(i)->transform();
+    EXPECT_EQ(AllocationsIn([&] { item.SetParent(places.GetChild(i)); }), 0u) << i;
+    item.SetParent(nullptr);
+  }
 }
 
 TEST(ForkliftLevelCheck, EmptyMainPointsIsRefusedWhenTheLevelLoads) {
