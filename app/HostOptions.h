@@ -28,6 +28,9 @@ struct HostOptions {
   int height = kReferenceHeight;
   bool headless = false;  // SDL's offscreen driver: no display needed, nothing shown
   bool overlay = false;   // start with the developer overlay shown
+  // The sound files arrive after start (the web build fetches them after the first frame):
+  // the sound device opens at WindowSession::SoundsArrived, silent until then.
+  bool soundsLater = false;
 
   // Headless run (frames, or seconds / dt rounded, or kDefaultRunSeconds when neither is given)
   double dt = 1.0 / 60.0;  // seconds per frame

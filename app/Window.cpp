@@ -361,7 +361,10 @@ std::unique_ptr<WindowSession> WindowSession::Open(const HostOptions& options, i
   world.log.sink = PrintLine;
   // Sound and rumble reach the player in a shown window; an offscreen one stays silent.
   if (!o.headless) {
-    Audio(world).UseBackend(AudioOutput::Device);
+    if (o.soundsLater)
+      Audio(world).AwaitSounds();
+    else
+      Audio(world).UseBackend(AudioOutput::Device);
     Fx(world).SetHaptics(OpenSdlHaptics());
   }
 
@@ -413,6 +416,13 @@ std::unique_ptr<WindowSession> WindowSession::Open(const HostOptions& options, i
 
 bool WindowSession::Tick(bool pace) {
   return parts_->host->Tick(pace);
+}
+
+void WindowSession::SoundsArrived() {
+  AudioSystem& audio = Audio(parts_->engine->world());
+  if (!audio.awaitingSounds()) return;
+  audio.UseBackend(AudioOutput::Device);
+  audio.SoundsArrived();
 }
 
 int WindowSession::Finish() {

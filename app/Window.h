@@ -28,6 +28,9 @@ class WindowSession {
   // One frame; false once the window closed or the run's limit was reached. With `pace` it
   // sleeps out the rest of the frame at the World's target rate.
   bool Tick(bool pace);
+  // With HostOptions::soundsLater: the sound files are in place; opens the sound device
+  // and plays the looping sounds that waited for them (the music).
+  void SoundsArrived();
   // The quit step, then the probes; the exit code.
   int Finish();
   Engine& engine();

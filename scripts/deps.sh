@@ -3,7 +3,8 @@
 # Quick when everything is there; as a non-root user it prints the one install line.
 # With --fuzz it also installs what `make fuzz` needs; with --web what `make web` and
 # `make web-test` need (emscripten, Chromium, the tools that unpack and prepare Debian's source
-# packages, node and npm for the browser driver, which comes from web/package-lock.json).
+# packages, fontTools to cut the web build's font down, node and npm for the browser driver,
+# which comes from web/package-lock.json).
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,7 @@ packages=(
 # `make fuzz` only (libFuzzer needs clang): `scripts/deps.sh --fuzz`.
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten chromium tcl dpkg-dev python3 nodejs)
+  packages+=(emscripten chromium tcl dpkg-dev python3 python3-fonttools nodejs)
   command -v npm > /dev/null || packages+=(npm)
 fi
 web_npm() {

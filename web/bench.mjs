@@ -1,6 +1,7 @@
 // The web build's benchmark rows for scripts/bench.sh: sizes raw and gzip-compressed, time to
-// the first frame (localhost, a fresh profile each load) and on a 10 Mbit/s link (its compressed
-// transfer added), and the frame time of levels in headless Chromium at 540 x 960 with the frame
+// the first frame (localhost, a fresh profile each load) and on a 10 Mbit/s link (the compressed
+// transfer of every file the page asked for before its first frame added; the sounds and the
+// offline copy come after it), and the frame time of levels in headless Chromium at 540 x 960 with the frame
 // rate unlocked, beside the desktop's rendered frame of the same level (given as NAME=MS).
 // Usage: node web/bench.mjs BUILD_WEB URL INDEX:NAME[=DESKTOP_MS]...   Prints `row|...` lines.
 import fs from 'node:fs';
@@ -13,17 +14,19 @@ const row = (...cells) => console.log('row|' + cells.join('|'));
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+const gzipped = (f) => zlib.gzipSync(fs.readFileSync(path.join(dir, f)), {level: 9}).length;
 let raw = 0, gz = 0;
 const sizes = [];
-for (const f of ['magpile.wasm', 'magpile.data', 'magpile.js', 'index.html']) {
-  const bytes = fs.readFileSync(path.join(dir, f));
-  const packed = zlib.gzipSync(bytes, {level: 9}).length;
-  raw += bytes.length;
+for (const f of ['magpile.wasm', 'magpile.data', 'magpile-sounds.data', 'magpile.js',
+                 'magpile-sounds.js', 'index.html']) {
+  const bytes = fs.statSync(path.join(dir, f)).size;
+  const packed = gzipped(f);
+  raw += bytes;
   gz += packed;
-  sizes.push([f, bytes.length, packed]);
+  sizes.push([f, bytes, packed]);
 }
-for (const [f, r, g] of sizes.slice(0, 2)) row(`web build, ${f}`, `${mb(r)} raw, ${mb(g)} gzip`, '', '');
-row('web build, whole transfer (wasm, data, script, page)', `${mb(raw)} raw, ${mb(gz)} gzip`,
+for (const [f, r, g] of sizes.slice(0, 3)) row(`web build, ${f}`, `${mb(r)} raw, ${mb(g)} gzip`, '', '');
+row('web build, whole transfer (wasm, data, sounds, scripts, page)', `${mb(raw)} raw, ${mb(gz)} gzip`,
     '', `gzip < 4 MB: ${gz < 4e6 ? 'met' : 'MISSED'}`);
 
 const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
@@ -40,15 +43,23 @@ async function open(query) {
   return {context, page};
 }
 
+// The files the page had asked for when its first frame showed (the page itself too).
 const firsts = [];
+const before = new Set(['index.html']);
 for (let i = 0; i < 3; ++i) {
   const {context, page} = await open('');
-  firsts.push(await page.evaluate(() => window.magpileFirstFrameMs));
+  const [ms, asked] = await page.evaluate(() => [window.magpileFirstFrameMs,
+    performance.getEntriesByType('resource').filter((e) => e.startTime < window.magpileFirstFrameMs)
+      .map((e) => new URL(e.name).pathname.split('/').pop())]);
+  firsts.push(ms);
+  for (const f of asked) if (fs.existsSync(path.join(dir, f))) before.add(f);
   await context.close();
 }
 firsts.sort((a, b) => a - b);
 const first = firsts[1];
-const linkMs = first + (gz * 8) / 10e6 * 1000 + 40 * 4;  // 10 Mbit/s, four 40 ms round trips
+const firstGz = [...before].reduce((sum, f) => sum + gzipped(f), 0);
+const linkMs = first + (firstGz * 8) / 10e6 * 1000 + 40 * 4;  // 10 Mbit/s, four 40 ms round trips
+row('web build, transfer before the first frame', `${mb(firstGz)} gzip`, [...before].sort().join(', '), '');
 row('web build, time to the first frame (localhost, median of 3)', `${first.toFixed(0)} ms`, '', '');
 row('web build, time to the first frame on 10 Mbit/s, 40 ms (gzip transfer added)',
     `${(linkMs / 1000).toFixed(1)} s`, '', `<= 3 s: ${linkMs <= 3000 ? 'met' : 'MISSED'}`);

@@ -15,6 +15,7 @@
 #include "app/DemoComponents.h"
 #include "app/Window.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/data/data.h"
 #include "engine/fx/FxSystem.h"
@@ -117,6 +118,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE double magpile_frame_ms(int count, double share)
   return last[std::min(last.size() - 1, size_t(share * double(last.size())))];
 }
 
+// The page has put the sound files in place (their package arrived after the first frame):
+// the sound device opens and the music starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void magpile_sounds_arrived() {
+  if (g_game.session) g_game.session->SoundsArrived();
+}
+
+// How many times a clip has been started ("music"), by Play or PlayOneShot, since the start.
+extern "C" EMSCRIPTEN_KEEPALIVE int magpile_clip_plays(const char* clip) {
+  if (!g_game.session) return 0;
+  const auto& events = mp::Audio(g_game.session->engine().world()).events();
+  return int(std::count_if(events.begin(), events.end(),
+                           [&](const mp::AudioSystem::Event& e) { return e.clip == clip; }));
+}
+
 // A whole-number value of the settings store (what the game keeps: "lvl0attempt"), or `def`.
 extern "C" EMSCRIPTEN_KEEPALIVE int magpile_store_int(const char* key, int def) {
   return g_game.session ? g_game.session->engine().store().GetInt(key, def) : def;
@@ -146,6 +161,7 @@ int main() {
   options.assetsDir = "/assets";
   options.storePath = mp::Store::DefaultPath();  // under the IndexedDB mount
   options.level = LevelFromPage();
+  options.soundsLater = true;  // the page fetches them after the first frame
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);
   if (cssW >= 1 && cssH >= 1) {

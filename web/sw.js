@@ -3,7 +3,8 @@
 // new build installs a new worker, which takes over and deletes the older caches.
 const CACHE = 'magpile-@BUILD@';
 const FILES = ['./', 'index.html', 'magpile.js', 'magpile.wasm', 'magpile.data',
-               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+               'magpile-sounds.js', 'magpile-sounds.data', 'manifest.webmanifest', 'icon-192.png',
+               'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));

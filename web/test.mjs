@@ -1,7 +1,9 @@
 // The web build in a real browser: Debian's Chromium, headless, software WebGL 2, a phone's
 // portrait viewport with touch. Loads the page, checks the console, taps play, drags the
 // joystick until the crane swings and the magnet lowers, takes screenshots, reloads and finds
-// the stored progress, and loads the page again with the network off (the service worker).
+// the stored progress, and loads the page again with the network off (the service worker);
+// then, where sound waits for a touch, that the first tap starts it and that a level played
+// before the sounds land sounds once they have.
 // Usage: node web/test.mjs URL OUT_DIR. Prints "web-test: ..." lines; exit code 1 on a fault.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -23,8 +25,8 @@ const browser = await puppeteer.launch({
 });
 const consoleLines = [];
 
-async function openPage() {
-  const page = await browser.newPage();
+async function openPage(host = browser) {  // a browser or one of its contexts
+  const page = await host.newPage();
   await page.emulate({
     userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
     viewport: {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
@@ -65,6 +67,98 @@ async function touch(page, type, points) {
   await sessions.get(page).send('Input.dispatchTouchEvent', {type, touchPoints: points});
 }
 
+// Sound as a phone's browser allows it: only after the player's touch. Once with the sounds
+// landed before the first touch (the tap must start the sound), once with a level played
+// before they land (held back here): the music and the crane's engine start when they do.
+// Puppeteer's own evaluate counts as a touch, so these pages are only read through `quiet`.
+async function soundOnFirstTouch() {
+  const strict = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    args: args.map((a) => a.startsWith('--autoplay-policy=') ? '--autoplay-policy=document-user-activation-required' : a),
+  });
+  const quiet = async (page, fn, ...values) => {
+    if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+    const r = await sessions.get(page).send('Runtime.evaluate', {
+      expression: `(${fn})(...${JSON.stringify(values)})`, returnByValue: true, awaitPromise: true});
+    if (r.exceptionDetails) throw new Error(`${fn}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+    return r.result.value;
+  };
+  const until = async (page, what, fn, ...values) => {
+    for (const end = Date.now() + 30000; !(await quiet(page, fn, ...values)); await sleep(100))
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+  };
+  const soundState = (page) => quiet(page, () => audioContexts.map((c) => c.state).join(',') || 'none');
+  const plays = (page, clip) => quiet(page, (c) => Module.ccall('magpile_clip_plays', 'number', ['string'], [c]), clip);
+  const started = (page, what) => until(page, what, () => window.magpileFirstFrameMs > 0);
+  const landed = () => window.magpileSoundsMs > 0;
+  const screenPoint = (page, objectPath) => quiet(page, (p) => {
+    const [x, y] = Module.ccall('magpile_screen_point', 'string', ['string'], [p]).split(' ').map(Number);
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return {x: r.left + (x / c.width) * r.width, y: r.top + (y / c.height) * r.height};
+  }, objectPath);
+  const playButton = async (page) => {
+    await until(page, 'the play button', () => Module.ccall('magpile_probe', 'string', ['string'],
+      ['@Canvas/OutGameUI/PlayHolder/PlayButton.active']) === 'true');
+    await sleep(3000);  // past the HUD's loading bar
+    return screenPoint(page, 'Canvas/OutGameUI/PlayHolder/PlayButton');
+  };
+  const open = async () => openPage(await strict.createBrowserContext());  // a fresh profile
+  try {
+    // The sounds first, then the touch.
+    let page = await open();
+    await page.goto(url, {waitUntil: 'load'});
+    await started(page, 'the first frame');
+    await until(page, 'the sounds', landed);
+    const play = await playButton(page);
+    const before = await soundState(page);
+    if (await quiet(page, () => navigator.userActivation.hasBeenActive))
+      fail('the page had a touch before the first tap');
+    await page.touchscreen.tap(play.x, play.y);
+    await sleep(500);
+    const after = await soundState(page);
+    note(`sounds landed before the first touch: sound ${before}, after the tap ${after}`);
+    if (after !== 'running') fail('the first touch did not start the sound');
+    await page.close();
+
+    // A level started before the sounds land.
+    page = await open();
+    let release = null;
+    const held = new Promise((r) => { release = r; });
+    await page.setRequestInterception(true);
+    page.on('request', async (request) => {
+      if (request.url().endsWith('/magpile-sounds.data')) await held;
+      request.continue();
+    });
+    await page.goto(url, {waitUntil: 'load'});
+    await started(page, 'the first frame');
+    const start = await playButton(page);
+    await page.touchscreen.tap(start.x, start.y);
+    await until(page, 'the level', () => Module.ccall('magpile_probe', 'string', ['string'],
+      ['@Canvas/OutGameUI.active']) === 'false');
+    const stick = await screenPoint(page, 'Canvas/JoystickHolder/Joystick');
+    await touch(page, 'touchStart', [{x: stick.x, y: stick.y, id: 1}]);
+    for (let i = 1; i <= 10; ++i) {
+      await touch(page, 'touchMove', [{x: stick.x + 6 * i, y: stick.y, id: 1}]);
+      await sleep(30);
+    }
+    await sleep(1000);
+    const awaited = !(await quiet(page, landed));
+    const early = await soundState(page);
+    release();
+    await until(page, 'the held-back sounds', landed);
+    await sleep(500);
+    const [music, engine, state] = [await plays(page, 'music'), await plays(page, 'engineWork'), await soundState(page)];
+    await touch(page, 'touchEnd', []);
+    note(`level played before the sounds landed (sound ${early}); once they had: sound ${state}, ` +
+         `music started ${music}, the engine's loop ${engine} time(s)`);
+    if (!awaited) fail('the sounds were not held back');
+    if (state !== 'running' || music < 1 || engine < 1) fail('the level stayed silent once the sounds landed');
+  } finally {
+    await strict.close();
+  }
+}
+
 const vec = (text) => text.replace(/[[\]]/g, '').split(',').map(Number);
 const MAGNET = '@Crane/Main/Sub/Arm/Hand/Magnet.position';
 
@@ -102,6 +196,14 @@ try {
     if (Math.abs(m.cssW / m.cssH - 9 / 16) > 0.01 || m.cssH > h + 0.5 || Math.abs(m.w - m.cssW * m.dpr) > 2)
       fail(`the canvas did not follow the turn to ${w}x${h}`);
   }
+
+  // The sounds come after the first frame; once they are in, the music plays.
+  await page.waitForFunction(() => window.magpileSoundsMs > 0, {timeout: 30000})
+    .catch(() => fail('the sounds never arrived'));
+  await sleep(200);
+  const music = await page.evaluate(() => Module.ccall('magpile_clip_plays', 'number', ['string'], ['music']));
+  note(`sounds arrived ${(await page.evaluate(() => window.magpileSoundsMs - window.magpileFirstFrameMs)).toFixed(0)} ms after the first frame; music started ${music} time(s)`);
+  if (music < 1) fail('the music did not start once the sounds arrived');
 
   await page.waitForFunction(() => Module.ccall('magpile_probe', 'string', ['string'],
     ['@Canvas/OutGameUI/PlayHolder/PlayButton.active']) === 'true', {timeout: 30000});
@@ -175,6 +277,8 @@ try {
   note(`offline cache ${caches.have.join(', ')}`);
   if (caches.have.length !== 1 || caches.have[0] !== caches.want) fail('the cache is not this build\'s alone');
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify({firstFrameMs, loadMs: Date.now() - t0}));
+
+  await soundOnFirstTouch();
 } catch (e) {
   fail(String(e && e.stack || e));
 } finally {

@@ -16,5 +16,8 @@ if ! cmp -s "$out/number_texts.web.txt" "$out/number_texts.desktop.txt"; then
   exit 1
 fi
 echo "web-test: number texts identical ($(wc -l < "$out/number_texts.web.txt") lines)"
+for font in assets/fonts/*.ttf; do
+  node --no-experimental-fetch build/web-cmake/font_check.js "$font" "build/web-cmake/$font"
+done
 
 bash web/with-server.sh build/web bash -c 'node web/test.mjs "$WEB_URL" "$0"' "$out"

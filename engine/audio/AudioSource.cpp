@@ -47,8 +47,17 @@ void AudioSource::OnDestroy() {
 void AudioSource::Play() {
   std::shared_ptr<const AudioClip> c;
   if (isActiveAndEnabled()) c = system().Clip(clip);
+  waitsForClip_ = false;
   if (!c) {
     ++refusedPlays;
+    if (loop && isActiveAndEnabled() && system().awaitingSounds()) {
+      waitsForClip_ = true;
+      // Listed once, however many frames ask again (the engine's loop asks every frame).
+      std::vector<Ref<AudioSource>>& waiting = system().waitingLoops_;
+      if (std::none_of(waiting.begin(), waiting.end(),
+                       [this](const Ref<AudioSource>& r) { return r.get() == this; }))
+        waiting.emplace_back(this);
+    }
     return;
   }
   AudioBackend& backend = system().backend();
@@ -61,6 +70,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
   ++stopCount;
+  waitsForClip_ = false;
   StopVoices();
   system().Record("stop", *this, clip);
 }

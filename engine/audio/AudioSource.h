@@ -65,7 +65,8 @@ class AudioSource final : public Component {
 
   VoiceId voice_ = 0;
   std::vector<std::pair<VoiceId, float>> oneShotVoices_;  // voice, volume scale
-  bool sounding_ = false;  // in the system's list of sources with voices
+  bool sounding_ = false;      // in the system's list of sources with voices
+  bool waitsForClip_ = false;  // a looping Play refused while sounds are awaited
 };
 
 }  // namespace mp

@@ -80,6 +80,8 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
                      "\" is not a file name inside assets/sounds");
   } else if (file.empty() && !error.starts_with("no ")) {
     world_.log.Write("audio: clip " + std::string(name) + ": refused, " + error);
+  } else if (file.empty() && awaitingSounds_) {
+    return nullptr;  // not arrived yet: asked again once it has
   } else {
     if (file.empty()) {  // missing: the loader says so in its own words
       file = assetsDir_ / "sounds" / std::string(name);
@@ -104,6 +106,16 @@ void AudioSystem::Prefetch(std::string_view name) {
   if (file.empty()) return;
   uintmax_t bytes = std::filesystem::file_size(file, ec);
   if (!ec && bytes <= kPrefetchBytes) Clip(name);
+}
+
+void AudioSystem::SoundsArrived() {
+  awaitingSounds_ = false;
+  std::vector<Ref<AudioSource>> waiting = std::move(waitingLoops_);
+  waitingLoops_.clear();
+  for (const Ref<AudioSource>& ref : waiting) {
+    AudioSource* s = ref.get();
+    if (s && s->waitsForClip_ && !s->isPlaying()) s->Play();
+  }
 }
 
 void AudioSystem::AddClip(AudioClip clip) {

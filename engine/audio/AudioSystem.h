@@ -48,6 +48,15 @@ class AudioSystem final : public System {
   // Puts a clip in the cache under its name (made by tools or tests).
   void AddClip(AudioClip clip);
 
+  // Sound files that arrive after start (the web build fetches them after the first frame).
+  // While they are awaited, a clip whose file is missing is refused without a log line and
+  // without caching the failure, and a looping source refused for it waits; SoundsArrived()
+  // ends the wait and plays each waiting source that was not stopped meanwhile.
+  void AwaitSounds() { awaitingSounds_ = true; }
+  void SoundsArrived();
+  bool awaitingSounds() const { return awaitingSounds_; }
+  size_t waitingCount() const { return waitingLoops_.size(); }  // sources listed to play then
+
   // Records for tests and dumps, across every source.
   struct Event {
     std::string what;    // "play", "stop", "pause", "oneshot"
@@ -97,6 +106,8 @@ class AudioSystem final : public System {
   vec3 listenerPosition_{0};
   quat listenerRotationInverse_{1, 0, 0, 0};
   bool releaseIdle_ = false;  // a scene was unloaded: free the old scene's clips' buffers
+  bool awaitingSounds_ = false;
+  std::vector<Ref<AudioSource>> waitingLoops_;  // refused for a clip not yet arrived
 };
 
 // The World's AudioSystem, installed on first use.

@@ -189,6 +189,46 @@ TEST(AudioSource, PlaysAreRefusedWhenInactiveOrWithoutAClip) {
   EXPECT_TRUE(w.tw.log().Contains("audio: clip nowhere: "));
 }
 
+// The web build's sounds arrive after the first frame: a looping source refused meanwhile
+// (the music) plays once they have, unless it was stopped; short sounds are simply missed.
+TEST(AudioSource, LoopsRefusedWhileSoundsAreAwaitedPlayOnceTheyArrive) {
+  AudioWorld w;
+  w.audio.AwaitSounds();
+  AudioSource& music = w.Source("later", "music");
+  music.loop = true;
+  AudioSource& stopped = w.Source("later", "stopped");
+  stopped.loop = true;
+  AudioSource& click = w.Source("later", "click");
+  for (int frame = 0; frame < 3; ++frame) music.Play();  // asked again each frame: listed once
+  stopped.Play();
+  stopped.Stop();
+  click.Play();
+  click.PlayOneShot("later");
+  w.tw.Frame();
+  EXPECT_FALSE(music.isPlaying());
+  EXPECT_EQ(music.refusedPlays, 3);
+  EXPECT_EQ(w.audio.waitingCount(), 2u);
+  EXPECT_FALSE(w.tw.log().Contains("audio: clip later"));  // not missing: not arrived
+
+  w.audio.AddClip(AudioClip::Silent("later", 1.0));
+  w.audio.SoundsArrived();
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_EQ(music.playCount, 1);
+  EXPECT_FALSE(stopped.isPlaying());
+  EXPECT_FALSE(click.isPlaying());
+  EXPECT_EQ(click.playCount, 0);
+  w.tw.Frame();
+  EXPECT_TRUE(music.isPlaying());
+
+  // Arrived: a clip still missing is a fault again, said once.
+  AudioSource& gone = w.Source("nowhere");
+  gone.loop = true;
+  gone.Play();
+  w.audio.SoundsArrived();
+  EXPECT_FALSE(gone.isPlaying());
+  EXPECT_TRUE(w.tw.log().Contains("audio: clip nowhere: "));
+}
+
 TEST(AudioSource, OperationsAreRegisteredForScriptsAndButtons) {
   AudioWorld w;
   AudioSource& s = w.Source("one");
