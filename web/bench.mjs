@@ -72,13 +72,18 @@ for (const entry of levels) {
   await sleep(1000);
   await page.waitForFunction((n) => Module.ccall('magpile_frame_ms', 'number', ['number', 'number'], [n, 0.5]) > 0,
                              {timeout: 60000}, frames);
-  const [median, p99] = await page.evaluate((n) => [0.5, 0.99].map((q) =>
-    Module.ccall('magpile_frame_ms', 'number', ['number', 'number'], [n, q])), frames);
+  const [median, p99, mean] = await page.evaluate((n) => [
+    ...[0.5, 0.99].map((q) => Module.ccall('magpile_frame_ms', 'number', ['number', 'number'], [n, q])),
+    Module.ccall('magpile_frame_mean_ms', 'number', ['number'], [n])], frames);
   await context.close();
+  // The goal is read on the mean interval: the browser draws a frame after its code has run,
+  // so the median interval can be short while the drawing falls behind (the p99 then shows
+  // the waits); the mean is the rate the page kept up.
   const base = Number(desktop);
   const baseline = desktop ? `desktop rendered frame (menu) median ${base.toFixed(2)} ms` : 'no desktop figure';
-  const goal = desktop ? `<= 1.5x desktop: ${median <= 1.5 * base ? 'met' : 'MISSED'} (${(median / base).toFixed(2)}x)` : '';
+  const goal = desktop ? `<= 1.5x desktop: ${mean <= 1.5 * base ? 'met' : 'MISSED'} (${(mean / base).toFixed(2)}x)` : '';
   row(`web frame, ${name} menu, 540x960, headless Chromium (SwiftShader)`,
-      `median ${median.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms`, baseline, goal);
+      `mean ${mean.toFixed(2)} ms (${(1000 / mean).toFixed(0)} frames a second), median ${median.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms`,
+      baseline, goal);
 }
 await browser.close();

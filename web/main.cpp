@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +117,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE double magpile_frame_ms(int count, double share)
   std::vector<double> last(all.end() - count, all.end());
   std::sort(last.begin(), last.end());
   return last[std::min(last.size() - 1, size_t(share * double(last.size())))];
+}
+
+// The mean of the last `count` frame intervals in milliseconds: their total time over their
+// number, the rate the page kept up. The browser draws after the frame's code has run, so a
+// single interval can be short while the drawing falls behind and a later one waits for it;
+// the mean holds both. 0 before there are that many.
+extern "C" EMSCRIPTEN_KEEPALIVE double magpile_frame_mean_ms(int count) {
+  const std::vector<double>& all = g_game.frameMs;
+  if (count <= 0 || size_t(count) > all.size()) return 0;
+  return std::accumulate(all.end() - count, all.end(), 0.0) / count;
 }
 
 // The page has put the sound files in place (their package arrived after the first frame):
