@@ -18,6 +18,7 @@ struct Handle {
   explicit operator bool() const { return index != 0; }
   bool operator==(const Handle&) const = default;
   uint64_t Key() const { return (uint64_t(generation) << 32) | index; }
+  static Handle FromKey(uint64_t key) { return {uint32_t(key), uint32_t(key >> 32)}; }
 };
 
 // Owns nothing: objects add themselves when made and remove themselves when gone.

@@ -105,13 +105,6 @@ void AddBurst(const ParticleSystem& p, std::vector<Billboard>& out) {
   }
 }
 
-// Depth-first over every object, active or not, parents before children.
-template <class F>
-void WalkAll(Transform& t, F&& f) {
-  f(t.gameObject());
-  for (Transform* c : t.children()) WalkAll(*c, f);
-}
-
 // Depth-first over active objects, parents before children.
 template <class F>
 void WalkActive(Transform& t, F&& f) {
@@ -192,16 +185,9 @@ bool Renderer::EnsureFont() {
 void Renderer::LoadSceneTextures(World& world) {
   if (world.activeSceneIndex() == texturesOfScene_) return;
   texturesOfScene_ = world.activeSceneIndex();
-  for (Transform* root : world.roots())
-    WalkAll(*root, [&](GameObject& g) {
-      for (auto& c : g.components()) {
-        if (c->isDestroyed()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get()))
-          textures_->Get(image->sprite);
-        else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
-          textures_->Get(mr->material.texture);
-      }
-    });
+  for (Image* image : world.FindObjectsOfType<Image>(true)) textures_->Get(image->sprite);
+  for (MeshRenderer* mr : world.FindObjectsOfType<MeshRenderer>(true))
+    textures_->Get(mr->material.texture);
 }
 
 void Renderer::GatherScene(World& world, vec2 screen, SceneFrame& frame) {
@@ -397,9 +383,9 @@ struct Renderer::Interface {
     const bool restyled = c.size != size || c.alignment != text.alignment ||
                           c.color != text.color || c.rectSize != rect.size;
     const bool moved = restyled || c.rectMin != rect.min;
-    if (moved) r.Unbake(c);
-    if (restyled || c.text != text.text) {
-      r.Unbake(c);
+    const bool rewritten = restyled || c.text != text.text;
+    if (moved || rewritten) r.Unbake(c);
+    if (rewritten) {
       c.text = text.text;
       c.size = size;
       c.alignment = text.alignment;

@@ -1194,9 +1194,11 @@ glm::ivec4 SceneRenderer::Texels(const SceneFrame& frame, const ShadowPlan& plan
 
 bool SceneRenderer::WantHeld(const SceneFrame& frame, const ShadowPlan& plan) {
   wantHeld_.clear();
+  settledTexels_.clear();
   for (int i : plan.settled) {
     const MeshInstance& m = frame.meshes[i];
-    wantHeld_.push_back({m.id, m.shape, m.model, Texels(frame, plan, i), i});
+    settledTexels_.push_back(Texels(frame, plan, i));
+    wantHeld_.push_back({m.id, m.shape, m.model, settledTexels_.back(), i});
   }
   std::sort(wantHeld_.begin(), wantHeld_.end(),
             [](const Held& a, const Held& b) { return a.id < b.id; });
@@ -1242,10 +1244,10 @@ bool SceneRenderer::PlanSettled(const SceneFrame& frame, const ShadowPlan& plan,
     std::vector<int> on;
     for (const glm::ivec4& r : rects) {
       on.clear();
-      for (int i : plan.settled) {
-        const glm::ivec4 t = Texels(frame, plan, i);
+      for (size_t k = 0; k < plan.settled.size(); ++k) {
+        const glm::ivec4& t = settledTexels_[k];
         if (t.x < r.x + r.z && r.x < t.x + t.z && t.y < r.y + r.w && r.y < t.y + t.w)
-          on.push_back(i);
+          on.push_back(plan.settled[k]);
       }
       settled.push_back(AppendCasters(frame, on));
     }

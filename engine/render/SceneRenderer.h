@@ -171,7 +171,8 @@ class SceneRenderer {
   };
   // The map's texels that the caster frame.meshes[mesh] may cover, with a spare one around.
   glm::ivec4 Texels(const SceneFrame& frame, const ShadowPlan& plan, int mesh) const;
-  // The settled map's casters as `plan` wants them, by id; false when two share an id.
+  // The settled map's casters as `plan` wants them, by id (and settledTexels_); false when two
+  // share an id.
   bool WantHeld(const SceneFrame& frame, const ShadowPlan& plan);
   // The texels of the settled map to draw again for `wantHeld_` (the rectangles of the
   // casters that left it) and the casters new to it; false when the map is better drawn
@@ -338,8 +339,9 @@ class SceneRenderer {
   bool haveFit_ = false;
   glm::mat4 fitView_{1};
   vec3 fitLo_{0}, fitHi_{0};
-  std::vector<Held> held_, wantHeld_;  // in the settled map, and wanted in it now; by id
-  glm::mat4 heldViewProj_{0};          // the light the settled map was drawn from
+  std::vector<Held> held_, wantHeld_;      // in the settled map, and wanted in it now; by id
+  std::vector<glm::ivec4> settledTexels_;  // Texels of each of the plan's settled, in its order
+  glm::mat4 heldViewProj_{0};              // the light the settled map was drawn from
   // Share of the settled map's texels past which it is drawn whole rather than repaired.
   static constexpr float kRepairAtMost = 0.5f;
   int lastShadow_ = -1;  // the map drawn last frame, or -1

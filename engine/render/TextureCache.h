@@ -84,7 +84,7 @@ class TextureCache {
     int placed = 0;                   // images in it now
   };
   // Filled one after the other, the last one now; a full one is kept until its images are
-  // all released (they are by age), then deleted.
+  // all released (they are by age), then becomes the spare (or is deleted when there is one).
   std::vector<Atlas> atlases_;
   unsigned spareAtlas_ = 0;  // GL texture of kAtlasSize texels a side, or 0
   unsigned MakeAtlasTexture();

@@ -196,8 +196,7 @@ void TweenManager::Storage::SetTargetOf(Hot& h, Cold& c, TweenTarget target) {
 
 bool TweenManager::Storage::TargetGone(const Hot& h) const {
   // An object target's key is its handle (see TweenTarget): read here, Cold stays untouched.
-  return (h.flags & kObjectTarget) &&
-         !Handles().Get(Handle{uint32_t(h.targetKey), uint32_t(h.targetKey >> 32)});
+  return (h.flags & kObjectTarget) && !Handles().Get(Handle::FromKey(h.targetKey));
 }
 
 void TweenManager::Storage::MarkDead(Hot& h) {

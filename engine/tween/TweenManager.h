@@ -42,9 +42,7 @@ class TweenTarget {
   bool empty() const { return kind_ == Kind::None; }
   bool isObject() const { return kind_ == Kind::Object; }
   // The object's handle, for an object target.
-  Handle handle() const {
-    return isObject() ? Handle{uint32_t(key_), uint32_t(key_ >> 32)} : Handle{};
-  }
+  Handle handle() const { return isObject() ? Handle::FromKey(key_) : Handle{}; }
   bool operator==(const TweenTarget&) const = default;
 
  private:
